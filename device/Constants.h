@@ -1,0 +1,161 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace NsVexlo
+{
+//==============================================================================
+// Identity
+extern const juce::String kCompanyUrl;
+extern const juce::String kCompanyName;
+extern const juce::String kProductName;
+extern const juce::String kProductNameCopy;
+extern juce::String gProductTitle;
+extern const juce::String kProductFolder;
+extern const juce::String kPresetVersion;
+extern const juce::String kVersionMark;
+extern const juce::String kVersion;
+extern const juce::String kBuildTag;
+
+//==============================================================================
+// Property names of the state tree
+extern const juce::Identifier id919, idVer, idPid, idProduct, idState, idStore, idSlots, idSlot,
+    idMode, idCtl, idCurrent, idId, idBasedOnId, idId2, idId3, idKind, idControlType, idValueType,
+    idType, idChan, idNrpn, idLast2, idValue, idIunit, idStart, idEnd, idSt, idEd, idName, idCurve,
+    idLinear, idRound, idArray, idEnaQ, idKeep, idOff, idDefa, idLast, idDire, idRota, idComment,
+    idProtocol;
+
+//==============================================================================
+// Modes and devices
+extern const juce::Array<int> kSupportedProductIds;
+extern const juce::StringArray kModeNames;
+extern const juce::Array<int> kModeCodes;
+extern const juce::Array<juce::uint8> kModeDumpRequestCodes;
+extern const int kFirstModeIndex;
+
+constexpr int kParamCount = 58;
+constexpr int kUnknownModelId = 2000;
+constexpr int kDefaultProductId = 4142;
+
+// Parameter number of each parameter index (control "id" - 1).
+extern const juce::Array<juce::uint16> kParamNumbers;
+// Parameters whose controls live in a slot's shared section node "id" 0.
+extern const juce::Array<juce::uint16> kResetParamNumbers;
+// Parameter slots (1-based into kParamNumbers, 0 = none) of the current-state dump.
+extern const juce::Array<int> kDumpParamMapA;
+
+//==============================================================================
+// Interface texts
+extern const juce::StringArray kSectionNames;
+extern const juce::Array<juce::String> kTabNames;
+extern const juce::StringArray kNoiseReductionNames;
+extern const juce::Array<juce::String> kButtonNames;
+extern const juce::Array<juce::String> kKnobCaptions;
+extern const juce::String kMenuButtonText, kConnectButtonText, kSendButtonText, kSaveButtonText,
+    kLoadButtonText;
+extern const juce::String kDawLabel, kHotkeyLabel;
+extern const juce::String gMsgSuffix;
+extern juce::String gMsgDeveloping;
+extern juce::String gMsgConnectDevice;
+
+//==============================================================================
+// Palette
+extern const juce::Colour kPaletteDark25, kPaletteGrey48, kPaletteGrey48Copy, kPaletteTitleGrey,
+    kPaletteTitleDark, kPaletteDark2a, kPaletteSlateOpaque, kTitleOnColour, kKnobOnColour,
+    kPaletteSlateFaint, kTitleOffColour, kPaletteKnob, kPaletteKnob2, kPaletteKnobFaint04,
+    kPaletteKnobFaint05, kPaletteSkyFaint, kPaletteBackground, kPaletteGreenYellow,
+    kPaletteYellowGreen, kPaletteSteelBlue, kKnobAccentColour;
+
+//==============================================================================
+// Panel layout of the main canvas
+struct SectionLayout
+{
+    int x, y, width, titleHeight, height;
+};
+
+extern const int kSectionTitleHeight;
+extern const int kCanvasWidth;
+extern const int kCanvasHeightRaw;
+extern const int kCanvasHeight;
+extern int gSectionCanvasWidth;
+extern int gSectionCanvasHeight;
+extern const std::array<SectionLayout, 14> kSectionLayout;
+
+//==============================================================================
+// Folder roots
+extern const juce::String kTempFolderWindows, kTempFolderMac, kJingleFolderWindows,
+    kJingleFolderMac;
+extern const bool gUseWindowsPaths;
+
+//==============================================================================
+// Small shared helpers, stateless lambdas as the rest of the code expects.
+inline const auto incremented = [](int v) { return v + 1; };
+inline const auto decremented = [](int v) { return v - 1; };
+inline const auto isWindows = []() {
+#if JUCE_WINDOWS
+    return true;
+#else
+    return false;
+#endif
+};
+inline const auto monospaceFontName = [](bool windows) -> juce::String {
+    return windows ? "Consolas" : "Menlo";
+};
+inline const auto isWithin = [](auto value, auto low, auto high) {
+    return low <= value && value <= high;
+};
+inline const auto isWithinRange = isWithin;
+inline const auto isInRange1to5 = [](int v) { return 1 <= v && v <= 5; };
+inline const auto isPositive = [](int v) { return v >= 1; };
+inline const auto isSevenBitPair = [](int v) { return 0 <= v && v <= 0x7F7F; };
+inline const auto indexFromOneBased252 = [](int v) { return (1 <= v && v <= 252) ? v - 1 : -1; };
+
+inline const auto matchesParamNumber = [](juce::uint16 wanted) {
+    return [wanted](juce::uint16 n) { return n == wanted; };
+};
+
+template <typename Predicate>
+juce::Array<juce::uint16> filterArray(const juce::Array<juce::uint16>& source, Predicate&& pass)
+{
+    juce::Array<juce::uint16> out;
+    for (auto n : source)
+        if (pass(n))
+            out.add(n);
+    return out;
+}
+
+inline const auto isSharedParamNumber = [](juce::uint16 number) {
+    return ! filterArray(kResetParamNumbers, matchesParamNumber(number)).isEmpty();
+};
+
+inline const auto stateSlotForModel = [](int productId) {
+    const int index = kSupportedProductIds.indexOf(productId);
+    return (index < 0 ? 0 : index) + 1;
+};
+
+// Half away from zero; values outside int (or not finite) saturate instead of
+// being undefined, since they can come straight from a file or the card.
+inline const auto roundToNearest = [](float v) -> int {
+    if (! std::isfinite(v))
+        return 0;
+    const double r = std::round(static_cast<double>(v));
+    if (r >= 2147483647.0)
+        return std::numeric_limits<int>::max();
+    if (r <= -2147483648.0)
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(r);
+};
+
+bool isAurelModel(int id);
+bool isBrisaModel(int id);
+bool isSupportedModel(int id);
+int supportedModelIndex(int id);
+
+} // namespace NsVexlo

@@ -1,0 +1,184 @@
+#include "device/Host.h"
+
+#include "device/Constants.h"
+#include "device/DeviceState.h"
+#include "device/MidiInputHandler.h"
+#include "shell/AssetLocation.h"
+
+namespace NsVexlo
+{
+namespace
+{
+juce::File& folderOverride()
+{
+    static juce::File folder;
+    return folder;
+}
+
+constexpr float kNoValue = -99999.0f;
+const char* const kPresetResource = "Vexlo/preset/preset.xml";
+const char* const kStateKey = "state";
+
+template <typename Visit>
+void forEachControl(const juce::ValueTree& root, Visit&& visit)
+{
+    for (auto slot : root)
+        for (auto section : slot)
+            for (auto control : section)
+                visit(control);
+}
+} // namespace
+
+//==============================================================================
+AppSettings::AppSettings()
+{
+    juce::PropertiesFile::Options o;
+    o.applicationName = kProductFolder;
+    o.filenameSuffix = ".conf";
+    o.folderName = "Korvel/" + kProductFolder;
+    o.osxLibrarySubFolder = "Application Support";
+    o.commonToAllUsers = true;
+    o.storageFormat = juce::PropertiesFile::storeAsXML;
+
+    // An absolute folder name replaces the platform's root (see getDefaultFile).
+    if (folderOverride() != juce::File())
+        o.folderName = folderOverride().getFullPathName();
+
+    setStorageParameters(o);
+}
+
+void AppSettings::setFolderOverride(const juce::File& folder) { folderOverride() = folder; }
+juce::File AppSettings::getFolderOverride() { return folderOverride(); }
+
+//==============================================================================
+juce::ValueTree mergeStoredState(const juce::ValueTree& preset, const juce::XmlElement* savedXml)
+{
+    const bool presetUsable = preset.isValid() && preset.getNumChildren() >= 3;
+    bool writeVersion = false;
+    juce::ValueTree state;
+
+    if (savedXml == nullptr)
+    {
+        if (presetUsable)
+        {
+            state = preset;
+            writeVersion = true;
+        }
+    }
+    else
+    {
+        const auto saved = juce::ValueTree::fromXml(*savedXml);
+
+        if (! saved.isValid() || saved.getNumChildren() < 3)
+        {
+            state = preset;
+            writeVersion = true;
+        }
+        else if (saved.getProperty("ver").toString() == kPresetVersion)
+        {
+            state = saved;
+            forEachControl(state, [](juce::ValueTree control) {
+                const int keep = control.getProperty(idKeep, 1);
+                if (keep <= 0)
+                {
+                    const float defa = control.getProperty(idDefa, kNoValue);
+                    if (defa != kNoValue)
+                        control.setProperty(idValue, defa, nullptr);
+                }
+            });
+        }
+        else if (presetUsable)
+        {
+            state = preset;
+            writeVersion = true;
+
+            for (auto presetSlot : state)
+            {
+                const auto savedSlot = saved.getChildWithProperty(idId, presetSlot.getProperty(idId, 1));
+                if (! savedSlot.isValid())
+                    continue;
+
+                for (auto presetMode : presetSlot)
+                {
+                    const auto savedMode = savedSlot.getChildWithProperty(idId, presetMode.getProperty(idId));
+                    if (! savedMode.isValid())
+                        continue;
+
+                    for (auto presetControl : presetMode)
+                    {
+                        const int keep = presetControl.getProperty(idKeep, 0);
+                        if (keep < 1)
+                            continue;
+                        const auto savedControl =
+                            savedMode.getChildWithProperty(idId, presetControl.getProperty(idId));
+                        if (! savedControl.isValid())
+                            continue;
+                        const auto value = savedControl.getProperty(idValue, kNoValue);
+                        if (static_cast<float>(value) != kNoValue)
+                            presetControl.setProperty(idValue, value, nullptr);
+                    }
+                }
+            }
+        }
+        else
+        {
+            state = saved;
+        }
+    }
+
+    if (writeVersion)
+        state.setProperty("ver", kPresetVersion, nullptr);
+
+    return state;
+}
+
+void takeModeFromState(const juce::ValueTree& state)
+{
+    const int mode = state.getProperty(idMode, -99999);
+    if (isInRange1to5(mode))
+        gCurrentMode = mode;
+}
+
+//==============================================================================
+void Host::Impl::loadState()
+{
+    auto* store = settings.store();
+
+    const auto preset = juce::ValueTree::fromXml(readAssetAsString(kPresetResource, false));
+    const auto savedXml = store != nullptr ? store->getXmlValue(kStateKey) : nullptr;
+
+    state = mergeStoredState(preset, savedXml.get());
+    takeModeFromState(state);
+}
+
+void Host::Impl::saveState()
+{
+    auto* store = settings.store();
+    if (store == nullptr)
+        return;
+
+    if (auto xml = state.createXml())
+    {
+        store->setValue(kStateKey, xml.get());
+        store->saveIfNeeded();
+    }
+}
+
+//==============================================================================
+Host::Host() : impl(std::make_unique<Impl>()) { loadState(); }
+
+Host::~Host()
+{
+    impl.reset();
+    midiInputHandler.reset();
+}
+
+void Host::loadState() { impl->loadState(); }
+void Host::saveState() { impl->saveState(); }
+juce::ValueTree& Host::getState() { return impl->state; }
+SlotsRef Host::getSlots() const { return { juce::Identifier("slots"), impl->state }; }
+void Host::setDeviceName(const juce::String& name) { impl->deviceName = name; }
+juce::String Host::getDeviceName() const { return impl->deviceName; }
+AppSettings& Host::getSettings() { return impl->settings; }
+
+} // namespace NsVexlo

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <memory>
+
+namespace NsVexlo
+{
+// The application settings store in which the state tree survives restarts.
+class AppSettings : public juce::ApplicationProperties
+{
+public:
+    AppSettings();
+
+    // Tests point the store at a folder of their own so a real user's file is
+    // never touched; an empty file returns to the normal location.
+    static void setFolderOverride(const juce::File& folder);
+    static juce::File getFolderOverride();
+
+    // The store every read and write goes through.
+    juce::PropertiesFile* store() { return getCommonSettings(true); }
+};
+
+struct SlotsRef
+{
+    juce::Identifier type { "slots" };
+    juce::ValueTree tree;
+};
+
+// The process-wide device link: owns the state tree, the settings store,
+// the chosen MIDI device name and the MIDI input handler.
+class Host
+{
+public:
+    class Impl;
+    class MidiInputHandler;
+
+    Host();
+    virtual ~Host();
+
+    void loadState();
+    void saveState();
+
+    juce::ValueTree& getState();
+    SlotsRef getSlots() const;
+
+    juce::Result sendQueuedChanges(int productId);
+    juce::Result saveMapping(const juce::File& file);
+    juce::Result loadMapping(const juce::File& file);
+
+    void setDeviceName(const juce::String& name);
+    juce::String getDeviceName() const;
+
+    AppSettings& getSettings();
+
+    std::unique_ptr<Impl> impl;
+    std::unique_ptr<MidiInputHandler> midiInputHandler;
+
+    JUCE_DECLARE_NON_COPYABLE(Host)
+};
+
+class Host::Impl
+{
+public:
+    void loadState();
+    void saveState();
+
+    AppSettings settings;
+    juce::ValueTree state;
+    juce::String deviceName;
+};
+
+// The rules by which a stored tree and the preset become the live state; kept
+// apart from the store so they can be checked on trees of one's own.
+// savedXml is what the store holds under "state", or null when it holds none.
+juce::ValueTree mergeStoredState(const juce::ValueTree& preset, const juce::XmlElement* savedXml);
+
+// Sets gCurrentMode from the root's "mode" when it names a mode.
+void takeModeFromState(const juce::ValueTree& state);
+
+} // namespace NsVexlo

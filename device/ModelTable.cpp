@@ -1,0 +1,59 @@
+#include "device/ModelTable.h"
+
+namespace NsVexlo
+{
+namespace
+{
+struct NameRow
+{
+    int id;
+    const char* name;
+};
+
+struct PatternRow
+{
+    const char* first;
+    const char* second; // may be null
+    int id;
+};
+
+// Only the cards this application supports have rows. Rows for the maker's
+// other devices go in front of the supported rows wherever one of their
+// patterns could also match a supported card's port name.
+constexpr NameRow kNameRows[] = {
+    { 4142, "Aurel" },
+    { 4115, "Brisa" },
+    { 4141, "Brisa Pro" },
+};
+
+// Lower case; the more specific pattern of a family stands first.
+constexpr PatternRow kPatternRows[] = {
+    { "*aurel*pro*", "*brisa*pro*", 4141 },
+    { "*aurel*", nullptr, 4142 },
+    { "*brisa*", nullptr, 4115 },
+};
+} // namespace
+
+bool isKnownModel(int id) { return id != 2000; }
+
+juce::String modelNameForId(int id)
+{
+    for (const auto& row : kNameRows)
+        if (row.id == id && id != 2000)
+            return row.name;
+    return "Unknown";
+}
+
+ModelId modelIdForName(const juce::String& name)
+{
+    const auto key = name.toLowerCase().trim();
+    for (const auto& row : kPatternRows)
+        if (key.matchesWildcard(row.first, true)
+            || (row.second != nullptr && key.matchesWildcard(row.second, true)))
+            return ModelId(row.id);
+    return ModelId(2000);
+}
+
+juce::String ModelId::getName() const { return modelNameForId(isKnownModel(value) ? value : 2000); }
+
+} // namespace NsVexlo

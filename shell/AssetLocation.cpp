@@ -1,0 +1,87 @@
+#include "shell/AssetLocation.h"
+
+namespace AssetLocationDetail
+{
+juce::File chooseFolder(const juce::File& executable, const juce::File& application,
+                        const juce::String& resourcesName, bool underAssets)
+{
+    const auto base = executable.getParentDirectory().getParentDirectory();
+    auto resources = base.getChildFile(resourcesName);
+    auto assets = resources.getChildFile("Assets");
+
+    if (! resources.exists())
+    {
+        resources = findResourcesFolderFrom(application);
+        assets = findResourcesFolderFrom(application).getChildFile("Assets");
+    }
+
+    return underAssets ? assets : resources;
+}
+
+juce::File findResourcesFolderFrom(const juce::File& app)
+{
+    const auto besideApp = app.getParentDirectory().getChildFile("resources");
+    if (besideApp.exists())
+        return besideApp;
+
+    auto current = app;
+    for (int steps = 0; current.getFileName() != "resources" && steps < 15; ++steps)
+        current = current.getParentDirectory();
+    return current;
+}
+} // namespace AssetLocationDetail
+
+namespace
+{
+juce::File assetFile(const juce::String& resourcesName, const char* name, bool underAssets)
+{
+    using juce::File;
+    return AssetLocationDetail::chooseFolder(File::getSpecialLocation(File::currentExecutableFile),
+                                             File::getSpecialLocation(File::currentApplicationFile),
+                                             resourcesName, underAssets)
+        .getChildFile(juce::String::fromUTF8(name));
+}
+} // namespace
+
+juce::File findResourcesFolder()
+{
+    return AssetLocationDetail::findResourcesFolderFrom(
+        juce::File::getSpecialLocation(juce::File::currentApplicationFile));
+}
+
+std::unique_ptr<juce::InputStream> openAssetStream(const char* resourceName, bool underAssets)
+{
+    auto file = assetFile("Resources", resourceName, underAssets);
+    return std::unique_ptr<juce::InputStream>(file.createInputStream().release());
+}
+
+juce::String readAssetAsString(const char* resourceName, bool underAssets)
+{
+    if (auto stream = openAssetStream(resourceName, underAssets))
+        return stream->readEntireStreamAsString();
+    return {};
+}
+
+juce::Image loadAssetImage(const char* resourceName, bool underAssets)
+{
+    const auto key = (juce::String::fromUTF8(resourceName) + "@juce_demo_assets").hashCode64();
+    auto image = juce::ImageCache::getFromHashCode(key);
+    if (image.isValid())
+        return image;
+
+    auto stream = openAssetStream(resourceName, underAssets);
+    if (stream == nullptr)
+        return {};
+
+    image = juce::ImageFileFormat::loadFrom(*stream);
+    juce::ImageCache::addImageToCache(image, key);
+    return image;
+}
+
+namespace NsVexlo
+{
+juce::File getAssetPath(const char* resourceName, bool underAssets)
+{
+    return assetFile("resources", resourceName, underAssets);
+}
+} // namespace NsVexlo

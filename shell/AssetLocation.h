@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
+
+#include <memory>
+
+// Locating the read-only run-time files. Names are relative, with "/"
+// separators; underAssets picks the "Assets" child of the resources folder.
+juce::File findResourcesFolder();
+std::unique_ptr<juce::InputStream> openAssetStream(const char* resourceName, bool underAssets);
+juce::String readAssetAsString(const char* resourceName, bool underAssets);
+juce::Image loadAssetImage(const char* resourceName, bool underAssets);
+
+namespace NsVexlo
+{
+juce::File getAssetPath(const char* resourceName, bool underAssets);
+}
+
+// The folder choice with the executable and application files passed in, so
+// that it can be exercised on a folder tree of one's own.
+namespace AssetLocationDetail
+{
+juce::File findResourcesFolderFrom(const juce::File& applicationFile);
+juce::File chooseFolder(const juce::File& executable, const juce::File& application,
+                        const juce::String& resourcesName, bool underAssets);
+}

@@ -1,0 +1,38 @@
+#include "support/TestEnvironment.h"
+
+#include "device/Host.h"
+
+namespace vexlo::test
+{
+TemporarySettingsFolder::TemporarySettingsFolder()
+    : previous(NsVexlo::AppSettings::getFolderOverride())
+{
+    NsVexlo::AppSettings::setFolderOverride(dir.get());
+}
+
+TemporarySettingsFolder::~TemporarySettingsFolder()
+{
+    NsVexlo::AppSettings::setFolderOverride(previous);
+}
+
+TemporaryFolder::TemporaryFolder()
+    : root(juce::File::createTempFile("vexlo-test"))
+{
+    root.createDirectory();
+}
+
+TemporaryFolder::~TemporaryFolder() { root.deleteRecursively(); }
+
+bool runLoopUntil(std::function<bool()> done, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    }
+    return true;
+}
+
+} // namespace vexlo::test

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace vexlo::test
+{
+// A temporary folder removed with its contents when the object goes.
+class TemporaryFolder
+{
+public:
+    TemporaryFolder();
+    ~TemporaryFolder();
+    const juce::File& get() const { return root; }
+    juce::File child(const juce::String& relative) const { return root.getChildFile(relative); }
+
+private:
+    juce::File root;
+};
+
+// Points the application settings store at a fresh temporary folder for the
+// lifetime of the object, so a test never reads or writes a real user's store.
+class TemporarySettingsFolder
+{
+public:
+    TemporarySettingsFolder();
+    ~TemporarySettingsFolder();
+
+    juce::File folder() const { return dir.get(); }
+
+private:
+    TemporaryFolder dir;
+    juce::File previous;
+};
+
+// Runs the message loop until the predicate holds or the time runs out.
+bool runLoopUntil(std::function<bool()> done, int timeoutMs);
+
+} // namespace vexlo::test
