@@ -1,0 +1,87 @@
+#include "device/Constants.h"
+#include "device/DeviceState.h"
+
+#include <gtest/gtest.h>
+
+using namespace NsVexlo;
+
+TEST(Constants, SharedHelpers)
+{
+    EXPECT_EQ(stateSlotForModel(4142), 1);
+    EXPECT_EQ(stateSlotForModel(4115), 2);
+    EXPECT_EQ(stateSlotForModel(4141), 3);
+    EXPECT_EQ(stateSlotForModel(2000), 1);
+    EXPECT_EQ(stateSlotForModel(0), 1);
+
+    EXPECT_TRUE(isSevenBitPair(0x7F7F));
+    EXPECT_FALSE(isSevenBitPair(0x7F80));
+    EXPECT_FALSE(isSevenBitPair(-1));
+
+    EXPECT_TRUE(isSharedParamNumber(0x7F00));
+    EXPECT_TRUE(isSharedParamNumber(0x0601));
+    EXPECT_FALSE(isSharedParamNumber(0x7B1D));
+
+    EXPECT_EQ(indexFromOneBased252(1), 0);
+    EXPECT_EQ(indexFromOneBased252(252), 251);
+    EXPECT_EQ(indexFromOneBased252(0), -1);
+    EXPECT_EQ(indexFromOneBased252(253), -1);
+
+    EXPECT_FALSE(isInRange1to5(0));
+    EXPECT_TRUE(isInRange1to5(5));
+    EXPECT_FALSE(isInRange1to5(6));
+
+    struct RoundCase
+    {
+        float in;
+        int out;
+    };
+    const RoundCase rounds[] = { { 2.5f, 3 }, { -2.5f, -3 }, { 2.49f, 2 }, { 0.0f, 0 },
+                                 { 1e20f, std::numeric_limits<int>::max() },
+                                 { -1e20f, std::numeric_limits<int>::min() },
+                                 { std::numeric_limits<float>::quiet_NaN(), 0 } };
+    for (const auto& c : rounds)
+        EXPECT_EQ(roundToNearest(c.in), c.out) << c.in;
+
+    EXPECT_EQ(supportedModelIndex(4141), 2);
+    EXPECT_EQ(supportedModelIndex(2000), 0);
+    EXPECT_TRUE(isBrisaModel(4141));
+    EXPECT_FALSE(isSupportedModel(2000));
+}
+
+TEST(Constants, TablesHaveTheirShape)
+{
+    EXPECT_EQ(kParamNumbers.size(), kParamCount);
+    EXPECT_EQ(kResetParamNumbers.size(), 27);
+    EXPECT_EQ(kDumpParamMapA.size(), 18);
+    EXPECT_EQ(kParamNumbers[12], 0x7F00);
+    EXPECT_EQ(kParamNumbers[54], 0x0601);
+    // Every shared parameter is a parameter of the card.
+    for (auto n : kResetParamNumbers)
+        EXPECT_TRUE(kParamNumbers.contains(n)) << n;
+
+    EXPECT_EQ(kCanvasHeight, 691);
+    EXPECT_EQ(gSectionCanvasWidth, 1069);
+    int right = 0, bottom = 0;
+    for (const auto& s : kSectionLayout)
+    {
+        right = std::max(right, s.x + s.width);
+        bottom = std::max(bottom, s.y + s.height);
+        EXPECT_EQ(s.titleHeight, kSectionTitleHeight);
+    }
+    EXPECT_EQ(kSectionLayout.back().x + kSectionLayout.back().width, 1069);
+    EXPECT_EQ(right, 1069);
+    EXPECT_EQ(bottom, 632);
+}
+
+TEST(DeviceState, StartValues)
+{
+    resetDeviceState();
+    EXPECT_EQ(gWantedProductId, 4142);
+    EXPECT_EQ(gDeviceProductId, 0);
+    EXPECT_EQ(gCurrentMode, 1);
+    EXPECT_TRUE(gMainCompAlive);
+    EXPECT_FALSE(gSendEnabled);
+    EXPECT_EQ(gModeAcked.size(), 6u); // mode numbers 1..5 index it directly
+    EXPECT_EQ(productIdHigh(4142), 32);
+    EXPECT_EQ(productIdLow(4142), 46);
+}

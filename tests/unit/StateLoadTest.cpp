@@ -1,0 +1,194 @@
+#include "device/Constants.h"
+#include "device/DeviceState.h"
+#include "device/Host.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using namespace NsVexlo;
+
+namespace
+{
+// Slots 1..3, each with section 0 and one mode 1 holding the given controls.
+juce::ValueTree makeTree(const juce::String& ver, std::initializer_list<juce::NamedValueSet> modeControls,
+                         int slots = 3)
+{
+    juce::ValueTree root("state");
+    if (ver.isNotEmpty())
+        root.setProperty("ver", ver, nullptr);
+    for (int s = 1; s <= slots; ++s)
+    {
+        juce::ValueTree slot("device");
+        slot.setProperty(idId, s, nullptr);
+        juce::ValueTree section("section");
+        section.setProperty(idId, 0, nullptr);
+        slot.appendChild(section, nullptr);
+        juce::ValueTree mode("mode");
+        mode.setProperty(idId, 1, nullptr);
+        for (const auto& props : modeControls)
+        {
+            juce::ValueTree control("control");
+            for (const auto& p : props)
+                control.setProperty(p.name, p.value, nullptr);
+            mode.appendChild(control, nullptr);
+        }
+        slot.appendChild(mode, nullptr);
+        root.appendChild(slot, nullptr);
+    }
+    return root;
+}
+
+juce::NamedValueSet control(int id, float value)
+{
+    juce::NamedValueSet s;
+    s.set(idId, id);
+    s.set(idValue, value);
+    return s;
+}
+
+juce::NamedValueSet with(juce::NamedValueSet s, const juce::Identifier& name, const juce::var& v)
+{
+    s.set(name, v);
+    return s;
+}
+
+juce::var valueOf(const juce::ValueTree& state, int slot, int mode, int id)
+{
+    return state.getChildWithProperty(idId, slot)
+        .getChildWithProperty(idId, mode)
+        .getChildWithProperty(idId, id)
+        .getProperty(idValue);
+}
+} // namespace
+
+TEST(StateLoad, MergeRules)
+{
+    const juce::String now = kPresetVersion;
+    const auto preset = [&] {
+        return makeTree("", { with(control(10, 1.0f), idKeep, 1), control(11, 2.0f),
+                              with(control(12, 3.0f), idKeep, 1), with(control(13, 4.0f), idKeep, 1) });
+    };
+
+    struct Row
+    {
+        const char* name;
+        bool presetValid;
+        std::function<juce::ValueTree()> saved; // invalid tree: nothing stored
+        // slot 1, mode 1: expected values of controls 10..14 (NaN: absent)
+        std::array<float, 5> expected;
+        juce::String expectedVer;
+    };
+
+    const float none = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<Row> rows = {
+        { "nothing stored: the preset", true, [] { return juce::ValueTree(); }, { 1, 2, 3, 4, none }, now },
+        { "same version: stored values, defaults for unkept controls", true,
+          [&] {
+              return makeTree(now, { with(control(10, 7.0f), idKeep, 1), control(11, 8.0f),
+                                     with(with(control(12, 9.0f), idKeep, 0), idDefa, 12.0f),
+                                     with(control(13, 6.0f), idKeep, 0), control(14, 5.0f) });
+          },
+          { 7, 8, 12, 6, 5 }, now },
+        { "other version: preset, kept controls carry over", true,
+          [] {
+              return makeTree("2019.0101", { control(10, 7.0f), control(11, 8.0f), control(12, -99999.0f),
+                                             control(14, 5.0f) });
+          },
+          { 7, 2, 3, 4, none }, now },
+        { "stored tree with two children is ignored", true,
+          [&] { return makeTree(now, { control(10, 7.0f) }, 2); }, { 1, 2, 3, 4, none }, now },
+        { "other version and no usable preset: stored tree as it is", false,
+          [] { return makeTree("2019.0101", { control(10, 7.0f) }); }, { 7, none, none, none, none },
+          "2019.0101" },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const auto presetTree = row.presetValid ? preset() : juce::ValueTree();
+        const auto saved = row.saved();
+        const auto xml = saved.isValid() ? saved.createXml() : nullptr;
+
+        const auto state = mergeStoredState(presetTree, xml.get());
+        ASSERT_TRUE(state.isValid());
+        EXPECT_EQ(state.getProperty("ver").toString(), row.expectedVer);
+        for (int i = 0; i < 5; ++i)
+        {
+            const auto v = valueOf(state, 1, 1, 10 + i);
+            if (std::isnan(row.expected[(size_t) i]))
+                EXPECT_TRUE(v.isVoid()) << "control " << 10 + i;
+            else
+                EXPECT_FLOAT_EQ(static_cast<float>(v), row.expected[(size_t) i]) << "control " << 10 + i;
+        }
+    }
+}
+
+TEST(StateLoad, NothingUsableLeavesStateInvalid)
+{
+    EXPECT_FALSE(mergeStoredState({}, nullptr).isValid());
+    const auto twoSlots = makeTree("", {}, 2);
+    EXPECT_FALSE(mergeStoredState(twoSlots, nullptr).isValid());
+}
+
+TEST(StateLoad, TakingThePresetSharesItsNodes)
+{
+    const auto preset = makeTree("", { control(10, 1.0f) });
+    auto state = mergeStoredState(preset, nullptr);
+    EXPECT_TRUE(state == preset);
+}
+
+TEST(StateLoad, ModeFromRoot)
+{
+    struct Row
+    {
+        juce::var mode;
+        int expected;
+    };
+    const Row rows[] = { { juce::var(), 2 }, { 0, 2 }, { 6, 2 }, { 3, 3 }, { 5, 5 }, { 1, 1 } };
+    for (const auto& row : rows)
+    {
+        gCurrentMode = 2;
+        juce::ValueTree root("state");
+        if (! row.mode.isVoid())
+            root.setProperty(idMode, row.mode, nullptr);
+        takeModeFromState(root);
+        EXPECT_EQ(gCurrentMode, row.expected) << row.mode.toString();
+    }
+    gCurrentMode = 1;
+}
+
+TEST(StateLoad, HostStoresAndRestoresThroughTheSettingsFile)
+{
+    vexlo::test::TemporarySettingsFolder folder;
+    const auto stored = makeTree(kPresetVersion, { with(control(10, 42.0f), idKeep, 1) });
+    {
+        AppSettings settings;
+        auto xml = stored.createXml();
+        settings.store()->setValue("state", xml.get());
+        settings.store()->saveIfNeeded();
+    }
+
+    Host host;
+    EXPECT_TRUE(host.getState().isEquivalentTo(stored));
+
+    host.getState().getChildWithProperty(idId, 1).getChildWithProperty(idId, 1)
+        .getChildWithProperty(idId, 10).setProperty(idValue, 43.0f, nullptr);
+    host.saveState();
+
+    const auto files = folder.folder().findChildFiles(juce::File::findFiles, true, "*.conf");
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(files[0].getFileName(), "Vexlo.conf");
+
+    Host again;
+    EXPECT_FLOAT_EQ(static_cast<float>(valueOf(again.getState(), 1, 1, 10)), 43.0f);
+}
+
+TEST(StateLoad, InvalidStateStoresNothing)
+{
+    vexlo::test::TemporarySettingsFolder folder;
+    Host host;
+    host.getState() = juce::ValueTree();
+    host.saveState();
+    AppSettings settings;
+    EXPECT_EQ(settings.store()->getXmlValue("state"), nullptr);
+}
