@@ -62,6 +62,10 @@ expected_x=$(( (screen_w - 1070 + 1) / 2 ))
 expected_y=$(( (screen_h - 687 + 1) / 2 ))
 [[ "$x" == "$expected_x" && "$y" == "$expected_y" ]] || { echo "not centred (want $expected_x,$expected_y)"; exit 1; }
 
+# One instance only: a second start gives way to the running one.
+timeout 10 "$app" >"$work/second.log" 2>&1 || { echo "second instance did not end by itself"; exit 1; }
+kill -0 "$pid" 2>/dev/null || { echo "the first instance ended"; exit 1; }
+
 xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win" || true
 xdotool key --clearmodifiers ctrl+q
 
