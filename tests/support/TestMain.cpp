@@ -1,3 +1,4 @@
+#include "device/JingleLibrary.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,9 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
     vexlo::test::TemporarySettingsFolder settings;
+    vexlo::test::TemporaryFolder jingleRoot;
+    NsVexlo::setJingleFoldersOverride(NsVexlo::jingleFoldersUnder(
+        jingleRoot.get(), NsVexlo::platformJingleFolders().factory));
     const int result = RUN_ALL_TESTS();
     juce::DeletedAtShutdown::deleteAll();
     return result;

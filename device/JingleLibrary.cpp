@@ -1,0 +1,300 @@
+#include "device/JingleLibrary.h"
+
+#include "device/Constants.h"
+#include "interface/MessageBox.h"
+#include "shell/AssetLocation.h"
+
+#include <cmath>
+#include <limits>
+
+// The fingerprint names files that already exist on users' disks: it must be
+// computed in plain IEEE double arithmetic, never with relaxed float rules.
+#if defined(__FAST_MATH__)
+#error "The jingle fingerprint must not be built with fast-math"
+#endif
+
+namespace NsVexlo
+{
+std::array<juce::int32, kJingleSlotCount> gJingleSizes {};
+
+namespace
+{
+std::optional<JingleFolders>& foldersOverride()
+{
+    static std::optional<JingleFolders> folders;
+    return folders;
+}
+
+JingleCaptionSetter& captionSetter()
+{
+    static JingleCaptionSetter setter;
+    return setter;
+}
+
+const std::array<double, 256>& byteSines()
+{
+    static const std::array<double, 256> table = [] {
+        std::array<double, 256> t {};
+        for (size_t b = 0; b < t.size(); ++b)
+            t[b] = std::sin(static_cast<double>(b));
+        return t;
+    }();
+    return table;
+}
+
+int fingerprintResult(double acc)
+{
+    const double scaled = std::fabs(10000000.0 * acc);
+    if (std::isnan(scaled))
+        return 0;
+    if (scaled >= 2147483647.0)
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(scaled);
+}
+
+double continueFingerprint(double acc, const juce::uint8* bytes, size_t numBytes, int multiplier)
+{
+    const auto& sines = byteSines();
+    const double m = static_cast<double>(multiplier);
+    for (size_t i = 0; i < numBytes; ++i)
+        acc = std::sin(m * (acc + sines[bytes[i]]));
+    return acc;
+}
+
+juce::int32 clampedSize(juce::int64 size)
+{
+    return static_cast<juce::int32>(juce::jlimit<juce::int64>(0, std::numeric_limits<juce::int32>::max(), size));
+}
+
+juce::Array<juce::File> subfolders(const juce::File& folder, const juce::String& pattern)
+{
+    return folder.findChildFiles(juce::File::findDirectories, false, pattern);
+}
+
+juce::Array<juce::File> mp3Files(const juce::File& folder)
+{
+    return folder.findChildFiles(juce::File::findFiles, false, "?*.mp3");
+}
+
+juce::File fingerprintNamed(const juce::File& file)
+{
+    return file.getSiblingFile(juce::String(fingerprintFile(file)) + file.getFileExtension());
+}
+
+// Moves a stored jingle to the name of its content's fingerprint and returns
+// where it now lies (its old place when the move failed).
+juce::File renameToFingerprint(const juce::File& file)
+{
+    const auto target = fingerprintNamed(file);
+    return file.moveFileTo(target) ? target : file;
+}
+
+void recordSlot(int slot, const juce::File& stored, const juce::String& name,
+                const JingleCaptionSetter& setCaption)
+{
+    gJingleSizes[static_cast<size_t>(slot - 1)] = clampedSize(stored.getSize());
+    if (setCaption)
+        setCaption(slot, name);
+}
+
+// Copies the slot's factory jingle into the slot folder; true when it did.
+bool refillFromFactory(int slot, const juce::File& slotFolder, const juce::File& factory,
+                       const JingleCaptionSetter& setCaption)
+{
+    const auto libraryFolder = factory.getChildFile(juce::String(slot));
+    if (! libraryFolder.isDirectory())
+        return false;
+
+    // The factory library is read only: its other files stay where they are.
+    const auto candidates = mp3Files(libraryFolder);
+    if (candidates.isEmpty())
+        return false;
+
+    const auto& source = candidates.getReference(0);
+    const auto name = source.getFileNameWithoutExtension();
+    if (! isPlainJingleName(name))
+        return false;
+
+    const auto target = slotFolder.getChildFile(name).getChildFile(source.getFileName());
+    if (! target.getParentDirectory().createDirectory())
+        return false;
+    if (! source.copyFileTo(target))
+    {
+        target.deleteFile();
+        return false;
+    }
+
+    recordSlot(slot, renameToFingerprint(target), name, setCaption);
+    return true;
+}
+} // namespace
+
+//==============================================================================
+JingleFolders jingleFoldersUnder(const juce::File& makerRoot, const juce::File& factory)
+{
+    return { makerRoot, makerRoot.getChildFile(kProductFolder).getChildFile("jingles/using"),
+             makerRoot.getChildFile("temp"), factory };
+}
+
+JingleFolders platformJingleFolders()
+{
+    const auto factory = NsVexlo::getAssetPath("Vexlo/jingles/origin", false);
+    if (gUseWindowsPaths)
+        return { juce::File(kTempFolderWindows).getParentDirectory(), juce::File(kJingleFolderWindows),
+                 juce::File(kTempFolderWindows), factory };
+#if JUCE_MAC
+    return { juce::File(kTempFolderMac).getParentDirectory(), juce::File(kJingleFolderMac),
+             juce::File(kTempFolderMac), factory };
+#else
+    const auto root = juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory)
+                          .getChildFile("Korvel");
+    return jingleFoldersUnder(root, factory);
+#endif
+}
+
+JingleFolders currentJingleFolders()
+{
+    if (const auto& redirected = foldersOverride())
+        return *redirected;
+    return platformJingleFolders();
+}
+
+void setJingleFoldersOverride(std::optional<JingleFolders> folders)
+{
+    foldersOverride() = std::move(folders);
+}
+
+//==============================================================================
+int fingerprintBytes(const void* data, size_t numBytes, int multiplier, double start)
+{
+    return fingerprintResult(
+        continueFingerprint(start, static_cast<const juce::uint8*>(data), numBytes, multiplier));
+}
+
+int fingerprintBytes(const juce::MemoryBlock& bytes, int multiplier, double start)
+{
+    return fingerprintBytes(bytes.getData(), bytes.getSize(), multiplier, start);
+}
+
+int fingerprintFile(const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return 0;
+
+    // Streamed, so that a stray huge file costs time but not its size in memory.
+    juce::FileInputStream in(file);
+    if (! in.openedOk())
+        return 0;
+
+    const auto expected = in.getTotalLength();
+    juce::HeapBlock<juce::uint8> buffer(65536);
+    double acc = 0.0;
+    juce::int64 total = 0;
+    for (;;)
+    {
+        const int got = in.read(buffer.get(), 65536);
+        if (got <= 0)
+            break;
+        acc = continueFingerprint(acc, buffer.get(), static_cast<size_t>(got), 3);
+        total += got;
+    }
+
+    if (total != expected || in.getStatus().failed())
+        return 0;
+    return fingerprintResult(acc);
+}
+
+//==============================================================================
+bool isPlainJingleName(const juce::String& name)
+{
+    return name.isNotEmpty() && name != "." && name != ".." && ! name.containsAnyOf("/\\");
+}
+
+juce::String invalidJingleNameMessage(const juce::String& name)
+{
+    return "WARNING: \"" + name + "\" cannot be a jingle name! "
+           + "A name must not be empty, \".\" or \"..\", or contain \"/\" or \"\\\".";
+}
+
+void setJingleCaptionSetter(JingleCaptionSetter setter)
+{
+    captionSetter() = std::move(setter);
+}
+
+//==============================================================================
+bool scanJingleLibrary(bool resetToFactory)
+{
+    return scanJingleLibrary(resetToFactory, currentJingleFolders(), captionSetter());
+}
+
+bool scanJingleLibrary(bool resetToFactory, const JingleFolders& folders,
+                       const JingleCaptionSetter& setCaption)
+{
+    const auto& working = folders.working;
+    if (working.getFullPathName().isEmpty())
+        return false;
+    if (! working.exists())
+        working.createDirectory();
+    if (! working.isDirectory())
+        return false;
+
+    for (const auto& loose : mp3Files(working))
+        loose.deleteFile();
+
+    for (int slot = 1; slot <= kJingleSlotCount; ++slot)
+    {
+        bool missing = true;
+        const auto slotFolder = working.getChildFile(juce::String(slot));
+
+        const auto jingleFolders = slotFolder.isDirectory() ? subfolders(slotFolder, "?*")
+                                                            : juce::Array<juce::File>();
+        for (int i = resetToFactory ? 0 : 1; i < jingleFolders.size(); ++i)
+            jingleFolders.getReference(i).deleteRecursively();
+
+        if (! resetToFactory && ! jingleFolders.isEmpty())
+        {
+            const auto& jingleFolder = jingleFolders.getReference(0);
+            const auto files = mp3Files(jingleFolder);
+            if (! files.isEmpty())
+            {
+                for (int i = 1; i < files.size(); ++i)
+                    files.getReference(i).deleteFile();
+
+                recordSlot(slot, renameToFingerprint(files.getReference(0)),
+                           jingleFolder.getFileName(), setCaption);
+                missing = false;
+            }
+        }
+
+        if (missing)
+            refillFromFactory(slot, slotFolder, folders.factory, setCaption);
+    }
+
+    return true;
+}
+
+//==============================================================================
+bool renameJingle(int slot, const juce::String& newName)
+{
+    return renameJingle(slot, newName, currentJingleFolders());
+}
+
+bool renameJingle(int slot, const juce::String& newName, const JingleFolders& folders)
+{
+    if (! isPlainJingleName(newName))
+    {
+        showMessageBox(juce::MessageBoxIconType::InfoIcon, {}, invalidJingleNameMessage(newName), {});
+        return false;
+    }
+    if (slot < 1 || slot > kJingleSlotCount || folders.working.getFullPathName().isEmpty())
+        return false;
+
+    const auto slotFolder = folders.working.getChildFile(juce::String(slot));
+    const auto current = subfolders(slotFolder, "*");
+    if (current.isEmpty())
+        return false;
+
+    return current.getReference(0).moveFileTo(slotFolder.getChildFile(newName));
+}
+
+} // namespace NsVexlo

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <optional>
+
+// The nine jingle slots of the card, kept as one MP3 file per slot in a
+// working folder: <working>/<slot>/<jingle name>/<fingerprint>.mp3.
+namespace NsVexlo
+{
+constexpr int kJingleSlotCount = 9;
+
+// Size in bytes of the jingle stored for each slot (index = slot - 1), as the
+// last library scan found it. The import reads it for the memory check.
+extern std::array<juce::int32, kJingleSlotCount> gJingleSizes;
+
+//==============================================================================
+struct JingleFolders
+{
+    juce::File root;    // the maker's folder; staging is only ever cleared below it
+    juce::File working; // <root>/Vexlo/jingles/using
+    juce::File staging; // <root>/temp
+    juce::File factory; // the shipped library, "Vexlo/jingles/origin" in the resources
+};
+
+// The folders under a maker's folder of one's own, with the given factory library.
+JingleFolders jingleFoldersUnder(const juce::File& makerRoot, const juce::File& factory);
+
+// The platform's folders: "C:/ProgramData/Korvel/" on Windows,
+// "~/Library/Application Support/Korvel/" on macOS, and elsewhere the user's
+// application-data folder + "Korvel/"; the factory library from the resources.
+JingleFolders platformJingleFolders();
+
+// The folders the scan and the import use: the platform's, unless redirected.
+JingleFolders currentJingleFolders();
+
+// Redirects currentJingleFolders() (tests point it at a temporary folder);
+// std::nullopt goes back to the platform's folders.
+void setJingleFoldersOverride(std::optional<JingleFolders> folders);
+
+//==============================================================================
+// Content fingerprint: acc = sin(multiplier * (acc + sin(byte))) over the bytes,
+// result |1e7 * acc| truncated to int (saturating). Only ever used as a file name.
+int fingerprintBytes(const void* data, size_t numBytes, int multiplier, double start);
+int fingerprintBytes(const juce::MemoryBlock& bytes, int multiplier, double start);
+
+// The fingerprint (multiplier 3, start 0) of a whole file; 0 when it is not a
+// file or cannot be read to its end.
+int fingerprintFile(const juce::File& file);
+
+//==============================================================================
+// A jingle name becomes a folder name: it must be a single plain path component.
+bool isPlainJingleName(const juce::String& name);
+juce::String invalidJingleNameMessage(const juce::String& name);
+
+// Receives the caption of a jingle pad (slot 1..9) when a scan sets it; the
+// main view registers its pads here.
+using JingleCaptionSetter = std::function<void(int slot, const juce::String& name)>;
+void setJingleCaptionSetter(JingleCaptionSetter setter);
+
+// Brings the working folder into its one-jingle-per-slot shape, refills empty
+// slots (or, with resetToFactory, every slot) from the factory library, renames
+// each stored file to its fingerprint and records the sizes in gJingleSizes.
+// False only when the working folder cannot be made a folder.
+bool scanJingleLibrary(bool resetToFactory);
+bool scanJingleLibrary(bool resetToFactory, const JingleFolders& folders,
+                       const JingleCaptionSetter& setCaption);
+
+// Renames the jingle folder of a slot. A name that is not a plain path
+// component is refused with a message; other failures change nothing silently.
+bool renameJingle(int slot, const juce::String& newName);
+bool renameJingle(int slot, const juce::String& newName, const JingleFolders& folders);
+
+} // namespace NsVexlo
