@@ -1,0 +1,257 @@
+#include "device/DeviceWatch.h"
+
+#include "device/Constants.h"
+#include "device/DeviceState.h"
+#include "device/Host.h"
+#include "device/MidiInputHandler.h"
+#include "device/MidiPorts.h"
+#include "device/ModelTable.h"
+#include "device/SendQueue.h"
+#include "device/ViewHooks.h"
+
+namespace NsVexlo
+{
+namespace
+{
+constexpr int kPadButtonCount = 9;
+constexpr int kIdentityRequestId = 55;
+constexpr int kDumpRequestId = 6;
+constexpr int kModeSelectId = 8;
+
+juce::ValueTree slotNode()
+{
+    if (gHost == nullptr)
+        return {};
+    return gHost->getState().getChildWithProperty(idId, stateSlotForModel(gDeviceProductId));
+}
+
+juce::ValueTree sectionNode() { return slotNode().getChildWithProperty(idId, 0); }
+
+void queueForced(const juce::ValueTree& control, bool replace)
+{
+    if (control.isValid())
+        queueControlChange(control, replace, true);
+}
+
+void switchPadsOff()
+{
+    if (auto& setPad = viewHooks().setPadButton)
+        for (int i = 0; i < kPadButtonCount; ++i)
+            setPad(i, false);
+}
+
+void setTitleWithMark(const juce::String& mark)
+{
+    setWindowTitle(makeWindowTitle(mark, gProductTitle, kVersionMark + kVersion));
+}
+
+bool connectCard()
+{
+    const bool connected = tryConnectDevice(
+        true, gMainCompAlive, [](int id) { return isSupportedModel(id) || id == gWantedProductId; },
+        [](int port) { return port == 1; });
+
+    if (! connected)
+    {
+        switchPadsOff();
+        return false;
+    }
+
+    if (gHost != nullptr && gHost->midiInputHandler != nullptr)
+        if (auto* out = gHost->midiInputHandler->selectedOutput())
+            gWantedProductId = modelIdForName(out->getName()).get();
+
+    queueForced(sectionNode().getChildWithProperty(idId, kIdentityRequestId), true);
+    return true;
+}
+
+void requestDumps()
+{
+    auto request = sectionNode().getChildWithProperty(idId, kDumpRequestId);
+    if (request.isValid())
+    {
+        request.setProperty(idValue, static_cast<double>(kModeDumpRequestCodes[0]), nullptr);
+        queueForced(request, true);
+    }
+    for (int m = 1; m <= kModeCodes.size(); ++m)
+    {
+        if (request.isValid())
+        {
+            request.setProperty(idValue, static_cast<double>(kModeDumpRequestCodes[m]), nullptr);
+            queueForced(request, false);
+        }
+        gModeAcked[static_cast<std::size_t>(m)] = false;
+    }
+    gReconnectPending = false;
+    gModeSentAfterSync = false;
+}
+
+void sendModeSelect()
+{
+    // An absent "basedOnId" means the mode is built on CHAT, as every other
+    // writer of the mode code reads it.
+    const auto mode = slotNode().getChildWithProperty(idId, static_cast<int>(gCurrentMode));
+    const int basedOn = static_cast<int>(mode.getProperty(idBasedOnId, 1));
+    auto select = sectionNode().getChildWithProperty(idId, kModeSelectId);
+    if (select.isValid())
+    {
+        select.setProperty(idValue, kModeCodes[gCurrentMode - 1] | (basedOn - 1), nullptr);
+        queueForced(select, true);
+    }
+    gModeSentAfterSync = true;
+}
+} // namespace
+
+//==============================================================================
+MyTimer::~MyTimer() { stopTimer(); }
+
+void MyTimer::timerCallback()
+{
+    stopTimer();
+    bool refresh = false;
+
+    if (! gConnectBusy)
+    {
+        const auto names = midiPorts().getOutputNames();
+        if (names != gLastMidiDevices)
+        {
+            gDeviceListChanged = true;
+            gDeviceSynced = false;
+            gLastMidiDevices = names;
+        }
+
+        if ((gDeviceListChanged || gReconnectPending) && ! gDeviceSynced)
+            refresh = connectCard() || refresh;
+    }
+
+    const bool present = isSupportedDevicePresent(false);
+    auto* handler = gHost != nullptr ? gHost->midiInputHandler.get() : nullptr;
+
+    if (handler != nullptr && handler->isOpen())
+    {
+        setTitleWithMark(kMarkOpen);
+        gPortScanRequested = true;
+        if (gDeviceListChanged)
+        {
+            gReconnectPending = true;
+            gDeviceListChanged = false;
+        }
+    }
+    else
+    {
+        setTitleWithMark(present ? kMarkCardPresent : kMarkNoCard);
+        if (! gOverlayPinnedOff)
+            gOverlayHidden = false;
+        gPortScanRequested = false;
+        gReconnectPending = false;
+    }
+
+    if (gReconnectPending && ! gDeviceSynced)
+        requestDumps();
+
+    if (gAwaitingModeDumps)
+    {
+        gDeviceSynced = gModeAcked[1] && gModeAcked[2] && gModeAcked[3] && gModeAcked[4] && gModeAcked[5];
+        if (gDeviceSynced)
+        {
+            gSendEnabled = true;
+            gAwaitingModeDumps = false;
+        }
+    }
+
+    if (auto& overlay = viewHooks().setOverlayVisible)
+        overlay(! gOverlayHidden);
+
+    if (gFirstTickDone)
+    {
+        if (gMixerReady && ! gUiRefreshPending)
+            gSendEnabled = true;
+    }
+    else if (gMixerReady)
+    {
+        gFirstTickDone = true;
+        refresh = true;
+        gSendEnabled = true;
+    }
+    else
+    {
+        gSendEnabled = false;
+    }
+
+    refresh = refresh || gUiRefreshPending;
+    gUiRefreshPending = false;
+    if (refresh)
+    {
+        refreshMainComp();
+        gOverlayPinnedOff = false;
+        gOverlayHidden = true;
+        // What the refresh wrote into the controls must not go back to the
+        // card: sending comes back on the next tick without a pending refresh.
+        gSendEnabled = false;
+    }
+
+    if (gPortScanRequested)
+        scanForDevicePorts();
+
+    if (gDeviceSynced && ! gModeSentAfterSync)
+        sendModeSelect();
+
+    startTimer(period);
+}
+
+//==============================================================================
+juce::String makeWindowTitle(const juce::String& mark, const juce::String& name, const juce::String& version)
+{
+    auto title = name + " " + version;
+    const auto cpu = getShortCpuName();
+    if (cpu.isNotEmpty())
+        title << " - " << cpu;
+    return title + mark;
+}
+
+void setWindowTitle(const juce::String& title)
+{
+    if (auto& setTitle = viewHooks().setTitle)
+        setTitle(title);
+}
+
+void refreshMainComp()
+{
+    if (auto& refresh = viewHooks().refresh)
+        refresh();
+}
+
+juce::String shortCpuNameFor(const juce::String& cpuModel)
+{
+    if (cpuModel.containsIgnoreCase("Intel"))
+        return "Intel";
+    if (cpuModel.containsIgnoreCase("AMD"))
+        return "AMD";
+
+    juce::String chip;
+    if (cpuModel.contains("VirtualApple") || cpuModel.contains("M1"))
+        chip = "M1 ";
+    else if (cpuModel.contains("M2"))
+        chip = "M2 ";
+    else if (cpuModel.contains("M3"))
+        chip = "M3 ";
+
+    juce::String variant;
+    if (cpuModel.contains("Pro"))
+        variant = "Pro";
+    else if (cpuModel.contains("Max"))
+        variant = "Max";
+    else if (cpuModel.contains("Ultra"))
+        variant = "Ultra";
+
+    return chip + variant;
+}
+
+juce::String getShortCpuName()
+{
+    // The processor does not change while we run; read it once.
+    static const juce::String label = shortCpuNameFor(juce::SystemStats::getCpuModel());
+    return label;
+}
+
+} // namespace NsVexlo
