@@ -1,5 +1,7 @@
 #include "device/Constants.h"
 #include "device/Converters.h"
+#include "device/ReplyParser.h"
+#include "device/SendQueue.h"
 #include "shell/AssetLocation.h"
 
 #include <gtest/gtest.h>
@@ -437,6 +439,7 @@ TEST(Preset, EveryStepSurvivesTheTripToTheCardAndBack)
 
         const int type = c[idType];
         const int widthLimit = type == 12 ? 16383 : (type == 14 ? (1 << 28) - 1 : 127);
+        auto queued = c.createCopy();
         for (float d : values)
         {
             const int card = displayToCard(c, d);
@@ -445,6 +448,17 @@ TEST(Preset, EveryStepSurvivesTheTripToTheCardAndBack)
             if (card > widthLimit || again != card || std::abs(back - d) > tolerance)
             {
                 ADD_FAILURE() << at << ": " << d << " -> " << card << " -> " << back << " -> " << again;
+                return;
+            }
+            // The send path, the dumps and the replies each have their own
+            // defaults; with every property stated they must agree.
+            queued.setProperty(idValue, d, nullptr);
+            const int sent = controlCardValue(queued);
+            const float parsed = controlDeviceToDisplay(c, static_cast<unsigned int>(card));
+            if (sent != card || std::abs(parsed - back) > 0.0001f * juce::jmax(1.0f, std::abs(back)))
+            {
+                ADD_FAILURE() << at << ": " << d << " sends " << sent << " against " << card << ", reads back "
+                              << parsed << " against " << back;
                 return;
             }
         }
