@@ -1,0 +1,198 @@
+#include "device/Constants.h"
+#include "device/DeviceState.h"
+#include "device/MidiInputHandler.h"
+#include "device/SettingsFiles.h"
+#include "support/SimulatedCard.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using namespace NsVexlo;
+
+namespace
+{
+// Three slots, each with a shared section (mode select 8 and a shared gain 1)
+// and five modes holding two per-mode controls.
+juce::ValueTree smallState(float sharedGain = 6.0f)
+{
+    juce::String xml = "<state ver=\"2025.0321\">";
+    for (int slot = 1; slot <= 3; ++slot)
+    {
+        xml << "<slot id=\"" << slot << "\"><sec id=\"0\">"
+            << "<c id=\"8\" type=\"10\" nrpn=\"31615\" value=\"0\"/>"
+            << "<c id=\"1\" type=\"10\" nrpn=\"31601\" kind=\"knob\" linear=\"0\" value=\"" << sharedGain << "\"/>"
+            << "</sec>";
+        for (int mode = 1; mode <= 5; ++mode)
+            xml << "<mode id=\"" << mode << "\" basedOnId=\"" << (mode > 3 ? 2 : 1) << "\">"
+                << "<c id=\"18\" type=\"10\" nrpn=\"31517\" value=\"" << (slot * 10 + mode) << "\"/>"
+                << "<c id=\"30\" type=\"12\" nrpn=\"31522\" value=\"300\"/>"
+                << "</mode>";
+        xml << "</slot>";
+    }
+    xml << "</state>";
+    return juce::ValueTree::fromXml(xml);
+}
+
+class SettingsFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetDeviceState();
+        gHost = &host;
+        gSendQueue = juce::ValueTree("mode");
+        host.getState() = smallState();
+    }
+
+    void TearDown() override
+    {
+        host.midiInputHandler.reset();
+        gHost = nullptr;
+        gMainComp = nullptr;
+        setStateBinder(nullptr);
+        resetDeviceState();
+    }
+
+    void connectCard()
+    {
+        card->plugIn("Aurel 1");
+        ASSERT_TRUE(tryConnectDevice(true, true, [](int) { return true; }, [](int p) { return p == 1; }));
+    }
+
+    // The main view's pointer is only checked for presence here.
+    void pretendMainViewExists() { gMainComp = reinterpret_cast<MainComp*>(&mainViewStandIn); }
+
+    vexlo::test::ScopedSimulatedCard card;
+    vexlo::test::TemporaryFolder folder;
+    Host host;
+    int mainViewStandIn = 0;
+};
+} // namespace
+
+TEST_F(SettingsFilesTest, SavedFileLoadsBackAndGoesToTheCard)
+{
+    connectCard();
+    pretendMainViewExists();
+    gDeviceProductId = 4142;
+    gCurrentMode = 4;
+    gSendEnabled = true;
+    int bindings = 0;
+    setStateBinder([&](int slot, int mode, bool repaint) {
+        EXPECT_EQ(slot, 1);
+        EXPECT_EQ(mode, 4);
+        EXPECT_FALSE(repaint);
+        EXPECT_FALSE(gSendEnabled); // held off while the controls are rewritten
+        ++bindings;
+    });
+
+    const auto file = folder.child("project.vexlo");
+    ASSERT_TRUE(host.saveMapping(file).wasOk());
+    EXPECT_TRUE(file.loadFileAsString().startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+
+    const auto before = host.getState().createCopy();
+    ASSERT_TRUE(host.loadMapping(file).wasOk());
+    EXPECT_EQ(bindings, 1);
+    EXPECT_TRUE(gSendEnabled);
+
+    auto after = host.getState().createCopy();
+    EXPECT_EQ(static_cast<int>(after.getProperty(idCurrent)), 1);
+    EXPECT_EQ(static_cast<int>(after.getChildWithProperty(idId, 1).getProperty(idCurrent)), 4);
+    after.removeProperty(idCurrent, nullptr);
+    after.getChildWithProperty(idId, 1).removeProperty(idCurrent, nullptr);
+    // Only the mode select's value may differ: it is set for the current mode.
+    auto select = after.getChildWithProperty(idId, 1).getChildWithProperty(idId, 0).getChildWithProperty(idId, 8);
+    EXPECT_EQ(static_cast<int>(select.getProperty(idValue)), 5); // USER 1 (code 4) built on KTV
+    select.setProperty(idValue, "0", nullptr);
+    EXPECT_TRUE(after.isEquivalentTo(before));
+
+    // Five dumps with argument 01, 50 ms apart; the mode select waits in the queue.
+    ASSERT_TRUE(card->waitForReceived(5, 1000));
+    const auto log = card->received();
+    ASSERT_EQ(log.size(), 5u);
+    for (size_t m = 0; m < log.size(); ++m)
+    {
+        const auto bytes = log[m].bytes();
+        ASSERT_EQ(bytes.size(), 61u);
+        EXPECT_EQ(bytes[10], 0x01);
+        EXPECT_EQ(bytes[11], 10 + m + 1) << "mode " << m + 1; // control 18 of slot 1
+        if (m > 0)
+        {
+            EXPECT_GE(log[m].timeMs - log[m - 1].timeMs, 49.5);
+        }
+    }
+    ASSERT_EQ(gSendQueue.getNumChildren(), 1);
+    EXPECT_EQ(static_cast<int>(gSendQueue.getChild(0).getProperty(idId)), 8);
+}
+
+TEST_F(SettingsFilesTest, SharedSectionsStayAndMissingSlotsSendNothing)
+{
+    connectCard();
+    pretendMainViewExists();
+
+    // A file saved with other shared values, without slot 3.
+    auto other = smallState(-12.0f);
+    other.removeChild(other.getChildWithProperty(idId, 3), nullptr);
+    juce::ValueTree extra("slot");
+    extra.setProperty(idId, 7, nullptr);
+    other.appendChild(extra, nullptr);
+    const auto file = folder.child("other.vexlo");
+    ASSERT_TRUE(other.createXml()->writeTo(file));
+
+    gDeviceProductId = 4141; // slot 3
+    ASSERT_TRUE(host.loadMapping(file).wasOk());
+    const auto& state = host.getState();
+    EXPECT_EQ(static_cast<int>(state.getProperty(idCurrent)), 3);
+    EXPECT_FALSE(state.getChildWithProperty(idId, 3).isValid());
+    for (int slot : { 1, 2 })
+    {
+        const auto gain = state.getChildWithProperty(idId, slot).getChildWithProperty(idId, 0).getChildWithProperty(idId, 1);
+        EXPECT_EQ(static_cast<float>(gain.getProperty(idValue)), 6.0f) << slot;
+    }
+    card->flush();
+    EXPECT_EQ(card->receivedCount(), 0u);
+    EXPECT_EQ(gSendQueue.getNumChildren(), 0);
+
+    // Without the main view the load only takes the tree.
+    gMainComp = nullptr;
+    gDeviceProductId = 4142;
+    ASSERT_TRUE(host.loadMapping(file).wasOk());
+    card->flush();
+    EXPECT_EQ(card->receivedCount(), 0u);
+    EXPECT_EQ(gSendQueue.getNumChildren(), 0);
+}
+
+TEST_F(SettingsFilesTest, UnusableFilesAreRefusedAndTheStateStays)
+{
+    struct Case { const char* what; const char* content; };
+    const Case cases[] = {
+        { "not XML", "this is not a settings file" },
+        { "truncated", "<state ver=\"2025.0321\"><slot id=\"1\">" },
+        { "empty", "" },
+        { "foreign", "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"x\" val=\"1\"/></PROPERTIES>" },
+        { "too few slots", "<state><slot id=\"1\"/><slot id=\"2\"/></state>" },
+    };
+    const auto liveBefore = host.getState();
+    const auto copyBefore = liveBefore.createCopy();
+    for (const auto& c : cases)
+    {
+        const auto file = folder.child("bad.vexlo");
+        ASSERT_TRUE(file.replaceWithText(c.content));
+        const auto result = host.loadMapping(file);
+        EXPECT_TRUE(result.failed()) << c.what;
+        EXPECT_EQ(result.getErrorMessage(), "Could not load mapping data!") << c.what;
+        EXPECT_EQ(host.getState(), liveBefore) << c.what;
+        EXPECT_TRUE(host.getState().isEquivalentTo(copyBefore)) << c.what;
+    }
+    EXPECT_TRUE(host.loadMapping(folder.child("missing.vexlo")).failed());
+}
+
+TEST_F(SettingsFilesTest, SaveFailures)
+{
+    const auto unwritable = folder.child("no such folder").getChildFile("x.vexlo");
+    EXPECT_EQ(host.saveMapping(unwritable).getErrorMessage(), "Failed to write mapping file");
+
+    host.getState() = juce::ValueTree();
+    const auto file = folder.child("invalid.vexlo");
+    EXPECT_EQ(host.saveMapping(file).getErrorMessage(), "Could not save mappings to disk");
+    EXPECT_FALSE(file.exists());
+}
