@@ -61,7 +61,14 @@ void ProtocolCard::plugIn() { ports.plugIn(portName); }
 void ProtocolCard::unplug() { ports.unplug(portName); }
 
 void ProtocolCard::setFirmware(const juce::String& v) { std::lock_guard<std::recursive_mutex> g(lock); firmware = v; }
-void ProtocolCard::setModeByte(int m) { std::lock_guard<std::recursive_mutex> g(lock); modeByte = m; }
+void ProtocolCard::setModeByte(int m)
+{
+    std::lock_guard<std::recursive_mutex> g(lock);
+    modeByte = m;
+    // A user mode's code carries the mode it is built on.
+    if (const int mode = modeNumberOfCode(m); mode >= 4)
+        basedOn[static_cast<std::size_t>(mode)] = (m & 3) + 1;
+}
 int ProtocolCard::getModeByte() const { std::lock_guard<std::recursive_mutex> g(lock); return modeByte; }
 void ProtocolCard::setBasedOn(int mode, int b) { std::lock_guard<std::recursive_mutex> g(lock); basedOn[static_cast<std::size_t>(mode)] = b; }
 void ProtocolCard::setWidth(int number, int w) { std::lock_guard<std::recursive_mutex> g(lock); widths[number] = w; }
@@ -266,7 +273,7 @@ void ProtocolCard::handle(const ReceivedMessage& m)
     }
 
     if (number == kModeSelect)
-        modeByte = value;
+        setModeByte(value);
     valuesOf(currentMode(), number)[number] = value;
 }
 

@@ -1,0 +1,249 @@
+#include "device/DeviceWatch.h"
+#include "device/LevelMeter.h"
+#include "device/SendQueue.h"
+#include "support/DeviceLinkFixture.h"
+#include "support/ProtocolCard.h"
+
+#include <gtest/gtest.h>
+
+using namespace NsVexlo;
+using namespace vexlo::test;
+
+namespace
+{
+using Bytes = std::vector<juce::uint8>;
+
+int nrpnOf(int id) { return kParamNumbers[id - 1]; }
+
+Bytes valueSet(int id, juce::uint8 v)
+{
+    const int n = nrpnOf(id);
+    return { 0xF0, 0x00, 0x02, 0x4E, 0x20, 0x2E, static_cast<juce::uint8>((n >> 8) & 0x7F),
+             static_cast<juce::uint8>(n & 0x7F), v, 0xF7 };
+}
+
+const Bytes kIdentityRequest { 0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7 };
+
+// The device link with both timers running on the message loop, against a
+// card that answers the whole protocol.
+class EndToEndTest : public DeviceLinkFixture
+{
+protected:
+    void SetUp() override
+    {
+        DeviceLinkFixture::SetUp();
+        card.setModeByte(4 | 2); // USER 1 built on PRO
+        card.setValue(2, nrpnOf(20), 88);
+        card.setValue(0, nrpnOf(9), 66);
+    }
+
+    void TearDown() override
+    {
+        peak.stopTimer();
+        watch.stopTimer();
+        DeviceLinkFixture::TearDown();
+    }
+
+    void startTimers()
+    {
+        startedAt = juce::Time::getMillisecondCounterHiRes();
+        watch.startTimer(MyTimer::kFirstDelay);
+        peak.startTimer(TimerForPeak::kFastPeriod);
+    }
+
+    bool waitForSync(int timeoutMs = 6000)
+    {
+        return runLoopUntil([] { return gDeviceSynced && gModeSentAfterSync && gSendQueue.getNumChildren() == 0; },
+                            timeoutMs);
+    }
+
+    // The messages the card received, without the level meter's requests.
+    std::vector<ReceivedMessage> protocolMessages() const
+    {
+        std::vector<ReceivedMessage> out;
+        for (auto& m : ports->received())
+            if (! (m.message.getRawDataSize() == 9 && m.bytes()[6] == 0x7F && m.bytes()[7] == 0x00))
+                out.push_back(m);
+        return out;
+    }
+
+    ProtocolCard card { *ports, 4142, kAurelPort };
+    MyTimer watch;
+    TimerForPeak peak;
+    double startedAt = 0.0;
+};
+} // namespace
+
+TEST_F(EndToEndTest, PlugInToSynchronisedWithExactSequenceAndPacing)
+{
+    gLevelMeter.meterOn = false; // only the watch talks in this test
+    card.plugIn();
+    startTimers();
+    ASSERT_TRUE(waitForSync());
+    ASSERT_TRUE(runLoopUntil([this] { return ports->receivedCount() >= 8; }, 2000));
+
+    const auto log = ports->received();
+    ASSERT_EQ(log.size(), 8u);
+    const std::vector<Bytes> expected {
+        kIdentityRequest,
+        valueSet(6, 64), // current state
+        valueSet(6, 1),  valueSet(6, 2), valueSet(6, 4), valueSet(6, 16),
+        valueSet(6, 32), // the seventh request waits for the next tick
+        valueSet(8, 4 | 2), // the mode the card reported, sent back once
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(log[i].bytes(), expected[i]) << "message " << i;
+
+    // First tick 50 ms after the start, then 1 + 50 ms after each message of
+    // a batch, and the next batch at least one period after the first ended.
+    const double first = log[0].timeMs - startedAt;
+    EXPECT_GE(first, 49.0);
+    EXPECT_LT(first, 400.0);
+    for (std::size_t i = 1; i < 6; ++i)
+    {
+        const double gap = log[i].timeMs - log[i - 1].timeMs;
+        EXPECT_GE(gap, 49.0) << i;
+        EXPECT_LT(gap, 250.0) << i;
+    }
+    EXPECT_GE(log[6].timeMs - log[5].timeMs, 330.0);
+    EXPECT_GE(log[7].timeMs - log[6].timeMs, 330.0);
+
+    // What the card reported is in the state tree and the flags.
+    EXPECT_EQ(gFirmwareVersion, "1.05");
+    EXPECT_EQ(gCurrentMode, 4);
+    EXPECT_EQ(static_cast<int>(state().getChildWithProperty(idId, 1).getChildWithProperty(idId, 4)[idBasedOnId]), 3);
+    EXPECT_EQ(static_cast<double>(ctl(2, 20)[idValue]), 88.0);
+    EXPECT_EQ(static_cast<double>(ctl(0, 9)[idValue]), 66.0);
+    for (int m = 1; m <= 5; ++m)
+        EXPECT_TRUE(gModeAcked[static_cast<std::size_t>(m)]) << m;
+    EXPECT_EQ(lastTitle(), makeWindowTitle("", "Vexlo", "v0.76"));
+    EXPECT_FALSE(overlayVisible);
+}
+
+TEST_F(EndToEndTest, QueuedChangeReachesTheCardWithItsExactBytes)
+{
+    card.plugIn();
+    startTimers();
+    ASSERT_TRUE(waitForSync());
+    ASSERT_TRUE(runLoopUntil([] { return gSendEnabled; }, 2000));
+
+    auto knob = ctl(gCurrentMode, 20);
+    knob.setProperty(idValue, 42.0, nullptr);
+    queueControlChange(knob, true, false);
+    ASSERT_TRUE(runLoopUntil([this] { return card.getValue(4, nrpnOf(20)) == 42; }, 2000));
+
+    const auto log = protocolMessages();
+    EXPECT_EQ(log.back().bytes(), valueSet(20, 42));
+}
+
+TEST_F(EndToEndTest, ValueLevelAndModeDumpFromTheCardLandInTheTree)
+{
+    card.plugIn();
+    startTimers();
+    ASSERT_TRUE(waitForSync());
+    ASSERT_TRUE(runLoopUntil([] { return gSendEnabled; }, 2000));
+
+    const int refreshesBefore = refreshes;
+    card.sendValue(nrpnOf(20), 77);
+    ASSERT_TRUE(runLoopUntil([this] { return static_cast<double>(ctl(4, 20)[idValue]) == 77.0; }, 2000));
+    ASSERT_TRUE(runLoopUntil([&] { return refreshes > refreshesBefore; }, 2000)) << "the next tick refreshes";
+    EXPECT_FALSE(gSendEnabled) << "not while the refresh is fresh";
+    EXPECT_TRUE(runLoopUntil([] { return gSendEnabled; }, 2000)) << "and sending comes back after a quiet tick";
+
+    card.setLevelStep(50);
+    EXPECT_TRUE(runLoopUntil([this] { return ! levels.empty() && levels.back() == 4.0f; }, 3000));
+
+    card.setValue(3, nrpnOf(21), 99);
+    gModeAcked[3] = false;
+    card.sendModeDump(3);
+    EXPECT_TRUE(runLoopUntil([this] { return static_cast<double>(ctl(3, 21)[idValue]) == 99.0; }, 2000));
+    EXPECT_TRUE(gModeAcked[3]);
+}
+
+TEST_F(EndToEndTest, UnplugAndReplugResynchronises)
+{
+    gLevelMeter.meterOn = false;
+    card.plugIn();
+    startTimers();
+    ASSERT_TRUE(waitForSync());
+
+    card.unplug();
+    ASSERT_TRUE(runLoopUntil([this] { return lastTitle() == makeWindowTitle(".", "Vexlo", "v0.76"); }, 2000));
+    EXPECT_FALSE(gDeviceSynced);
+    EXPECT_TRUE(runLoopUntil([this] { return overlayVisible; }, 2000));
+
+    ports->clearReceived();
+    card.setValue(1, nrpnOf(20), 5);
+    card.plugIn();
+    ASSERT_TRUE(runLoopUntil([] { return gDeviceSynced; }, 6000));
+    ASSERT_TRUE(waitForSync());
+
+    const auto log = ports->received();
+    ASSERT_GE(log.size(), 7u);
+    EXPECT_EQ(log[0].bytes(), kIdentityRequest);
+    EXPECT_EQ(log[1].bytes(), valueSet(6, 64));
+    EXPECT_EQ(log[6].bytes(), valueSet(6, 32));
+    EXPECT_EQ(static_cast<double>(ctl(1, 20)[idValue]), 5.0);
+    EXPECT_EQ(lastTitle(), makeWindowTitle("", "Vexlo", "v0.76"));
+}
+
+TEST_F(EndToEndTest, CardOfAnotherModelOrOnPortTwoIsNotOpened)
+{
+    struct Case
+    {
+        const char* port;
+        const char* mark;
+    };
+    startTimers();
+    for (auto c : { Case { kAurelPort2, "," }, Case { kOtherMakerPort, "." } })
+    {
+        SCOPED_TRACE(c.port);
+        ports->plugIn(c.port);
+        const auto wanted = makeWindowTitle(c.mark, "Vexlo", "v0.76");
+        ASSERT_TRUE(runLoopUntil([&] { return lastTitle() == wanted && gDeviceListChanged; }, 2000));
+        runLoopUntil([] { return false; }, 400); // a further tick or two
+        EXPECT_EQ(ports->openInputCount(), 0);
+        EXPECT_EQ(ports->openOutputCount(), 0);
+        EXPECT_EQ(ports->receivedCount(), 0u);
+        EXPECT_EQ(lastTitle(), wanted);
+        ports->unplug(c.port);
+    }
+}
+
+TEST_F(EndToEndTest, RepliesAreAppliedOnTheMessageThreadInArrivalOrder)
+{
+    card.plugIn();
+    ASSERT_TRUE(tryConnectDevice(true, true, [](int) { return true; }, [](int p) { return p == 1; }));
+
+    juce::StringArray seen;
+    bool offThread = false;
+    viewHooks().showFirmwareVersion = [&](const juce::String& v) {
+        offThread = offThread || ! juce::MessageManager::getInstance()->isThisTheMessageThread();
+        seen.add(v);
+    };
+
+    juce::StringArray sent;
+    for (int i = 0; i < 200; ++i)
+    {
+        const auto version = juce::String(i).paddedLeft('0', 4);
+        card.setFirmware(version);
+        ports->sendReply(card.identityReply(), kAurelPort);
+        sent.add(version);
+    }
+    ports->flush();
+    ASSERT_TRUE(runLoopUntil([&] { return seen.size() == sent.size(); }, 3000));
+    EXPECT_EQ(seen, sent);
+    EXPECT_FALSE(offThread);
+
+    // Replacing the handler while the card keeps talking: every message that
+    // arrives is either dropped or applied, none reaches a handler being torn down.
+    for (int round = 0; round < 5; ++round)
+    {
+        for (int i = 0; i < 50; ++i)
+            card.sendValue(nrpnOf(20), i);
+        ASSERT_TRUE(tryConnectDevice(true, true, [](int) { return true; }, [](int p) { return p == 1; }));
+    }
+    ports->flush();
+    runLoopUntil([] { return false; }, 50);
+    SUCCEED();
+}
