@@ -6,6 +6,7 @@
 #include "device/Host.h"
 #include "device/LevelMeter.h"
 #include "device/MidiInputHandler.h"
+#include "device/ModeDump.h"
 #include "device/ViewHooks.h"
 
 #include <juce_events/juce_events.h>
@@ -15,10 +16,6 @@
 
 namespace NsVexlo
 {
-const juce::Array<int> kModeDumpParamMap { 0,  0,  18, 14, 15, 43, 44, 16, 17, 20, 21, 22, 23, 24,
-                                           25, 26, 28, 27, 29, 30, 32, 34, 33, 31, 45, 39, 40, 41,
-                                           47, 48, 46, 0,  0,  0,  0,  0,  0,  0,  0,  38 };
-
 namespace
 {
 constexpr float kAbsentValue = -999.0f;
@@ -253,7 +250,7 @@ void applyDump(const Nodes& n, const juce::uint8* b, int size, bool currentState
             }
     }
 
-    const auto& map = currentState ? kDumpParamMapA : kModeDumpParamMap;
+    const auto& map = currentState ? kDumpParamMapA : kDumpParamMapB;
     int offset = 0;
     for (int entry : map)
     {

@@ -5,10 +5,6 @@
 
 namespace NsVexlo
 {
-// Parameter slots (1-based into kParamNumbers, 0 = none) of a mode dump, in
-// the order of its value positions.
-extern const juce::Array<int> kModeDumpParamMap;
-
 // Display value of one control for a card value. Never returns a value that
 // is not finite: a reading that would be (log of 0, a zero divisor) gives the
 // control's "off" value, or else the low end of its display range.

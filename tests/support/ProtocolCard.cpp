@@ -1,7 +1,7 @@
 #include "support/ProtocolCard.h"
 
 #include "device/Constants.h"
-#include "device/ReplyParser.h"
+#include "device/ModeDump.h"
 
 namespace vexlo::test
 {
@@ -185,7 +185,7 @@ juce::MidiMessage ProtocolCard::modeDump(int mode) const
     const int code = kModeCodes[mode - 1] | (mode >= 4 ? basedOn[static_cast<std::size_t>(mode)] - 1 : 0);
     b[9] = static_cast<juce::uint8>(code);
     std::size_t pos = 9;
-    for (int slot : kModeDumpParamMap)
+    for (int slot : kDumpParamMapB)
     {
         const int number = slot < 1 ? -1 : kParamNumbers[slot - 1];
         const int width = number < 0 ? 1 : widthOf(number);
@@ -237,7 +237,7 @@ void ProtocolCard::handle(const ReceivedMessage& m)
         if (mode >= 4)
             basedOn[static_cast<std::size_t>(mode)] = (b[9] & 3) + 1;
         std::size_t pos = 9;
-        for (int slot : kModeDumpParamMap)
+        for (int slot : kDumpParamMapB)
         {
             const int n = slot < 1 ? -1 : kParamNumbers[slot - 1];
             const int width = n < 0 ? 1 : widthOf(n);
