@@ -2,7 +2,11 @@
 
 #include "device/Constants.h"
 #include "device/DeviceState.h"
+#include "device/DeviceWatch.h"
 #include "device/Host.h"
+#include "device/LevelMeter.h"
+#include "device/MidiInputHandler.h"
+#include "device/ViewHooks.h"
 
 namespace
 {
@@ -75,14 +79,39 @@ void DemoRunnerApplication::initialise(const juce::String&)
         return;
     }
     mainWindow = std::move(window);
+
+    // Until the product view exists, stand in for what it sets up for the
+    // device link, and show the link's title in the main window.
+    NsVexlo::gDeviceProductId = NsVexlo::gWantedProductId;
+    if (! NsVexlo::gSendQueue.isValid())
+        NsVexlo::gSendQueue = juce::ValueTree("mode");
+    NsVexlo::viewHooks().setTitle = [this](const juce::String& title) {
+        if (mainWindow != nullptr)
+            mainWindow->setName(title);
+    };
+    NsVexlo::gMyTimer = new NsVexlo::MyTimer();
+    NsVexlo::gPeakTimer = new NsVexlo::TimerForPeak();
+    NsVexlo::gMyTimer->startTimer(NsVexlo::MyTimer::kFirstDelay);
+    NsVexlo::gPeakTimer->startTimer(NsVexlo::TimerForPeak::kFastPeriod);
 }
 
 void DemoRunnerApplication::shutdown()
 {
+    // The level meter first, then the device watch; then the card's ports close.
+    delete NsVexlo::gPeakTimer;
+    NsVexlo::gPeakTimer = nullptr;
+    delete NsVexlo::gMyTimer;
+    NsVexlo::gMyTimer = nullptr;
+    NsVexlo::viewHooks() = {};
+
     mainWindow.reset();
 
     if (NsVexlo::gHost != nullptr)
+    {
         NsVexlo::gHost->saveState();
+        NsVexlo::gMainCompAlive = false;
+        NsVexlo::tryConnectDevice(false, NsVexlo::gMainCompAlive, {}, [](int port) { return port == 1; });
+    }
 }
 
 void DemoRunnerApplication::anotherInstanceStarted(const juce::String&)
