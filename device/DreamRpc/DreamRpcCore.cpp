@@ -604,17 +604,17 @@ bool DreamRpcCore::DreamProgrammer_Core::RangeInfo_Core::command1002()
 
 bool DreamRpcCore::DreamProgrammer_Core::RangeInfo_Core::query1005(unsigned short& first, unsigned short& second)
 {
-    auto* usb = programmer.device();
+    auto* dev = programmer.device();
     const Payload request = Payload().word(first).word(second);
-    if (! usb->call(0x1005, request.data(), request.size(), nullptr, 0, 0))
+    if (! dev->call(0x1005, request.data(), request.size(), nullptr, 0, 0))
         return false;
-    switch (classifyDataReply(*usb, 2))
+    switch (classifyDataReply(*dev, 2))
     {
         case DataReply::done: return true;
         case DataReply::refused: return false;
         case DataReply::data: break;
     }
-    const std::uint8_t* d = replyBytes(*usb);
+    const std::uint8_t* d = replyBytes(*dev);
     first = le16(d);
     second = le16(d + 2);
     return true;
@@ -623,17 +623,17 @@ bool DreamRpcCore::DreamProgrammer_Core::RangeInfo_Core::query1005(unsigned shor
 bool DreamRpcCore::DreamProgrammer_Core::RangeInfo_Core::query1006(unsigned short& first, unsigned short& second,
                                                                    unsigned int& value)
 {
-    auto* usb = programmer.device();
+    auto* dev = programmer.device();
     const Payload request = Payload().word(first).word(second).word(value >> 16).word(value & 0xFFFF);
-    if (! usb->call(0x1006, request.data(), request.size(), nullptr, 0, 0))
+    if (! dev->call(0x1006, request.data(), request.size(), nullptr, 0, 0))
         return false;
-    switch (classifyDataReply(*usb, 4))
+    switch (classifyDataReply(*dev, 4))
     {
         case DataReply::done: return true;
         case DataReply::refused: return false;
         case DataReply::data: break;
     }
-    const std::uint8_t* d = replyBytes(*usb);
+    const std::uint8_t* d = replyBytes(*dev);
     first = le16(d);
     second = le16(d + 2);
     value = (static_cast<std::uint32_t>(le16(d + 4)) << 16) | le16(d + 6);

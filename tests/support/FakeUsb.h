@@ -32,6 +32,8 @@ struct FakeUsbPipes
     int failReadAt = -1;
     int readAttempts = 0;
     std::vector<std::uint32_t> readRequests;
+    // Bytes handed out since the last write: the reply of the latest call.
+    std::uint64_t readBytesSinceWrite = 0;
 
     int stringReads = 0;
     int opens = 0;
