@@ -159,12 +159,16 @@ void waitDispatching(int milliseconds)
         juce::Thread::sleep(milliseconds);
         return;
     }
-    while (milliseconds > 100)
+    // The loop's own clock has a coarse tick and can hand back early; the card
+    // needs the whole pause, so keep dispatching until it has passed.
+    const double end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+    for (;;)
     {
-        mm->runDispatchLoopUntil(100);
-        milliseconds -= 100;
+        const double left = end - juce::Time::getMillisecondCounterHiRes();
+        if (left <= 0.0)
+            break;
+        mm->runDispatchLoopUntil(juce::jlimit(1, 100, static_cast<int>(std::ceil(left))));
     }
-    mm->runDispatchLoopUntil(milliseconds);
 }
 
 //==============================================================================
