@@ -41,6 +41,8 @@ protected:
     void TearDown() override
     {
         host.midiInputHandler.reset();
+        // Replies already handed over still land in this test's tree, not the next one's.
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
         NsVexlo::gHost = nullptr;
         NsVexlo::viewHooks() = {};
         NsVexlo::gLevelMeter = {};
