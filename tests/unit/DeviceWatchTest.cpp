@@ -156,3 +156,18 @@ TEST_F(DeviceWatchTest, SynchronisationSendsTheModeOnceWithAbsentBasedOnReadAsOn
     EXPECT_EQ(gSendQueue.getNumChildren(), 1) << "once per synchronisation";
     EXPECT_TRUE(gSendEnabled);
 }
+
+TEST_F(DeviceWatchTest, WhileASendIsPausingThePortsAreLeftAlone)
+{
+    ports->plugIn(kAurelPort);
+    gConnectBusy = true;
+    tick();
+    EXPECT_EQ(host.midiInputHandler, nullptr) << "no port-list check, no attempt";
+    EXPECT_TRUE(gLastMidiDevices.isEmpty());
+    EXPECT_EQ(lastTitle(), makeWindowTitle(",", "Vexlo", "v0.76")) << "the title still follows the ports";
+
+    gConnectBusy = false;
+    tick();
+    ASSERT_NE(host.midiInputHandler, nullptr);
+    EXPECT_TRUE(host.midiInputHandler->isOpen());
+}

@@ -187,6 +187,23 @@ TEST_F(EndToEndTest, UnplugAndReplugResynchronises)
     EXPECT_EQ(lastTitle(), makeWindowTitle("", "Vexlo", "v0.76"));
 }
 
+TEST_F(EndToEndTest, ACardThatNeverSendsItsDumpsStaysUnsynchronised)
+{
+    card.setAnswersDumps(false);
+    card.plugIn();
+    startTimers();
+    ASSERT_TRUE(runLoopUntil([] { return gFirmwareVersion == "1.05"; }, 2000));
+    runLoopUntil([] { return false; }, 1200); // both batches of requests and a few ticks
+
+    EXPECT_FALSE(gDeviceSynced);
+    EXPECT_FALSE(gModeSentAfterSync);
+    auto knob = ctl(1, 20);
+    queueControlChange(knob, true, false);
+    EXPECT_EQ(gSendQueue.getNumChildren(), 0) << "user changes wait for the card";
+    queueControlChange(knob, true, true);
+    EXPECT_EQ(gSendQueue.getNumChildren(), 1) << "forced ones do not";
+}
+
 TEST_F(EndToEndTest, CardOfAnotherModelOrOnPortTwoIsNotOpened)
 {
     struct Case
