@@ -24,7 +24,8 @@ Bytes valueReply(int number, std::initializer_list<juce::uint8> payload, int pid
 {
     Bytes b { 0xF0, 0x00, 0x02, 0x4E, productIdHigh(pid), productIdLow(pid),
               static_cast<juce::uint8>((number >> 8) & 0x7F), static_cast<juce::uint8>(number & 0x7F) };
-    b.insert(b.end(), payload);
+    for (auto byte : payload) // element by element: GCC 12 misreads a range insert here
+        b.push_back(byte);
     b.push_back(0xF7);
     return b;
 }
@@ -36,7 +37,8 @@ Bytes dump(int kind, int count, juce::uint8 modeByte, const Bytes& payload, int 
 {
     Bytes b { 0xF0, 0x00, 0x02, 0x4E, productIdHigh(pid), productIdLow(pid), 0x7C,
               static_cast<juce::uint8>(kind), static_cast<juce::uint8>(count), modeByte };
-    b.insert(b.end(), payload.begin(), payload.end());
+    for (auto byte : payload)
+        b.push_back(byte);
     b.push_back(0xF7);
     return b;
 }
