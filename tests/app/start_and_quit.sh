@@ -3,48 +3,10 @@
 # finds the state tree in the properties file. Runs with a temporary HOME and
 # puts back the common store file if the run touched it.
 set -euo pipefail
-app=$1
+source "$(dirname "$0")/session.bash"
 
-if [[ -z "${DISPLAY:-}" ]]; then
-    exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" bash "$0" "$@"
-fi
-
-work=$(mktemp -d)
-common=/var/Korvel/Vexlo/Vexlo.conf
-backup=""
-if [[ -e "$common" ]]; then
-    backup="$work/common-backup.conf"
-    cp -p "$common" "$backup"
-fi
-created_common_dir=0
-[[ -d /var/Korvel ]] || created_common_dir=1
-
-pid=""
-cleanup() {
-    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
-    if [[ -n "$backup" ]]; then
-        cp -p "$backup" "$common"
-    elif [[ $created_common_dir -eq 1 ]]; then
-        rm -rf /var/Korvel 2>/dev/null || true
-    else
-        rm -f "$common" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-export HOME="$work/home"
-mkdir -p "$HOME"
-"$app" >"$work/app.log" 2>&1 &
-pid=$!
-
-win=""
-for _ in $(seq 1 200); do
-    win=$(xdotool search --name '^Vexlo' 2>/dev/null | head -n 1 || true)
-    [[ -n "$win" ]] && break
-    sleep 0.05
-done
-[[ -n "$win" ]] || { echo "no window appeared"; cat "$work/app.log"; exit 1; }
+start_app
+wait_for_window '^Vexlo'
 
 title=$(xdotool getwindowname "$win")
 [[ "$title" == Vexlo* ]] || { echo "unexpected title: $title"; exit 1; }
@@ -66,19 +28,7 @@ expected_y=$(( (screen_h - 687 + 1) / 2 ))
 timeout 10 "$app" >"$work/second.log" 2>&1 || { echo "second instance did not end by itself"; exit 1; }
 kill -0 "$pid" 2>/dev/null || { echo "the first instance ended"; exit 1; }
 
-xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win" || true
-xdotool key --clearmodifiers ctrl+q
-
-for _ in $(seq 1 200); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-done
-if kill -0 "$pid" 2>/dev/null; then
-    echo "the application did not quit on Ctrl+Q"
-    exit 1
-fi
-wait "$pid" || { echo "the application exited with an error"; cat "$work/app.log"; exit 1; }
-pid=""
+quit_with_ctrl_q
 
 store=""
 for candidate in "$common" "$HOME/Korvel/Vexlo/Vexlo.conf"; do
