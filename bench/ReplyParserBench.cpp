@@ -6,6 +6,7 @@
 #include "device/Host.h"
 #include "device/MidiInputHandler.h"
 #include "device/ReplyParser.h"
+#include "support/StateTreeFixture.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -17,41 +18,6 @@ using namespace NsVexlo;
 namespace
 {
 using Bytes = std::vector<juce::uint8>;
-
-// Three slots, section 0 and five modes, one linear knob per parameter.
-juce::ValueTree makeTree()
-{
-    juce::ValueTree root("state");
-    for (int slotId = 1; slotId <= 3; ++slotId)
-    {
-        juce::ValueTree slot("device");
-        slot.setProperty(idId, slotId, nullptr);
-        for (int section = 0; section <= 5; ++section)
-        {
-            juce::ValueTree node("mode");
-            node.setProperty(idId, section, nullptr);
-            for (int id = 1; id <= kParamCount; ++id)
-            {
-                if (isSharedParamNumber(kParamNumbers[id - 1]) != (section == 0))
-                    continue;
-                juce::ValueTree c("ctl");
-                c.setProperty(idId, id, nullptr);
-                c.setProperty(idNrpn, static_cast<int>(kParamNumbers[id - 1]), nullptr);
-                c.setProperty(idType, 10, nullptr);
-                c.setProperty(idKind, "knob", nullptr);
-                c.setProperty(idStart, 0.0, nullptr);
-                c.setProperty(idEnd, 127.0, nullptr);
-                c.setProperty(idSt, 0, nullptr);
-                c.setProperty(idEd, 127, nullptr);
-                c.setProperty(idValue, 0.0, nullptr);
-                node.appendChild(c, nullptr);
-            }
-            slot.appendChild(node, nullptr);
-        }
-        root.appendChild(slot, nullptr);
-    }
-    return root;
-}
 
 const Bytes kHeader { 0xF0, 0x00, 0x02, 0x4E, 0x20, 0x2E };
 
@@ -106,7 +72,7 @@ void setUpState()
 void applyLoop(benchmark::State& st, const std::vector<Bytes>& replies)
 {
     setUpState();
-    auto root = makeTree();
+    auto root = vexlo::test::makeStateTree();
     std::size_t i = 0;
     for (auto _ : st)
     {
@@ -137,7 +103,7 @@ void BM_CallbackHandOverAndApply(benchmark::State& st)
 {
     setUpState();
     Host host;
-    host.getState() = makeTree();
+    host.getState() = vexlo::test::makeStateTree();
     gHost = &host;
     Host::MidiInputHandler handler;
     const int batch = static_cast<int>(st.range(0));
