@@ -24,7 +24,8 @@ struct PortEntry
 {
     bool input = false;
     bool output = false;
-    bool refuse = false;
+    bool refuseInput = false;
+    bool refuseOutput = false;
 };
 } // namespace
 
@@ -214,10 +215,14 @@ void SimulatedCard::unplug(const juce::String& name)
     core->outputOrder.removeString(name);
 }
 
-void SimulatedCard::setRefuseOpen(const juce::String& name, bool refuse)
+void SimulatedCard::setRefuseOpen(const juce::String& name, bool refuse, bool input, bool output)
 {
     std::lock_guard<std::mutex> g(core->lock);
-    core->ports[name].refuse = refuse;
+    auto& entry = core->ports[name];
+    if (input)
+        entry.refuseInput = refuse;
+    if (output)
+        entry.refuseOutput = refuse;
 }
 
 juce::StringArray SimulatedCard::getInputNames()
@@ -238,7 +243,7 @@ std::unique_ptr<NsVexlo::MidiPortInput> SimulatedCard::openInput(int index, juce
     if (callback == nullptr || ! juce::isPositiveAndBelow(index, core->inputOrder.size()))
         return nullptr;
     const auto name = core->inputOrder[index];
-    if (core->ports[name].refuse)
+    if (core->ports[name].refuseInput)
         return nullptr;
 
     auto state = std::make_shared<InputState>();
@@ -256,7 +261,7 @@ std::unique_ptr<NsVexlo::MidiPortOutput> SimulatedCard::openOutput(int index)
         if (! juce::isPositiveAndBelow(index, core->outputOrder.size()))
             return nullptr;
         name = core->outputOrder[index];
-        if (core->ports[name].refuse)
+        if (core->ports[name].refuseOutput)
             return nullptr;
     }
     return std::make_unique<SimOutput>(core, name);

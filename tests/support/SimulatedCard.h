@@ -42,8 +42,9 @@ public:
     // A port name present in the input list, the output list or both.
     void plugIn(const juce::String& name, bool withInput = true, bool withOutput = true);
     void unplug(const juce::String& name);
-    // The system refuses to open this port (input and output) while set.
-    void setRefuseOpen(const juce::String& name, bool refuse);
+    // The system refuses to open this port while set: both halves, or only
+    // the ones named.
+    void setRefuseOpen(const juce::String& name, bool refuse, bool input = true, bool output = true);
 
     juce::StringArray getInputNames() override;
     juce::StringArray getOutputNames() override;

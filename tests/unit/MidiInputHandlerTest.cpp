@@ -93,14 +93,21 @@ TEST_F(MidiInputHandlerTest, OpensOnlyCompletePairsThatPassTheFilters)
 TEST_F(MidiInputHandlerTest, RefusedHalfClosesTheOther)
 {
     card->plugIn("Aurel 1");
-    card->setRefuseOpen("Aurel 1", true);
+    card->plugIn("Brisa 1");
+    struct Case { const char* what; bool input; bool output; };
+    const Case cases[] = { { "both", true, true }, { "input only", true, false }, { "output only", false, true } };
+    for (const auto& c : cases)
+    {
+        card->setRefuseOpen("Aurel 1", true, c.input, c.output);
+        Host::MidiInputHandler handler;
+        EXPECT_EQ(handler.openedPairs, 1) << c.what;
+        EXPECT_EQ(handler.selectedOutput()->getName(), "Brisa 1") << c.what;
+        EXPECT_EQ(card->openInputCount("Aurel 1") + card->openOutputCount("Aurel 1"), 0) << c.what;
 
-    Host::MidiInputHandler handler;
-    EXPECT_FALSE(handler.isOpen());
-    EXPECT_EQ(card->openInputCount() + card->openOutputCount(), 0);
-
-    card->setRefuseOpen("Aurel 1", false);
-    EXPECT_TRUE(handler.start(anyModel, portOne));
+        card->setRefuseOpen("Aurel 1", false);
+        EXPECT_TRUE(handler.start(anyModel, portOne));
+        EXPECT_EQ(handler.openedPairs, 2) << c.what;
+    }
 }
 
 TEST_F(MidiInputHandlerTest, ConnectAttemptsReplaceOrCloseTheHandler)

@@ -146,10 +146,10 @@ TEST_F(SendQueueTest, BatchesOfSixWithPausesThroughTheCard)
         EXPECT_EQ(got[static_cast<size_t>(i)][8], 1 + i);
     }
 
-    // Each message waits for its own pause plus 50 ms before the next goes.
+    // Each message waits for its own pause (1 ms for this form) plus 50 ms.
     const auto log = card->received();
     for (size_t i = 1; i < log.size(); ++i)
-        EXPECT_GE(log[i].timeMs - log[i - 1].timeMs, 50.5) << i;
+        EXPECT_GE(log[i].timeMs - log[i - 1].timeMs, 51.0) << i;
 
     card->clearReceived();
     EXPECT_TRUE(host.sendQueuedChanges(4115).wasOk());
@@ -162,6 +162,26 @@ TEST_F(SendQueueTest, BatchesOfSixWithPausesThroughTheCard)
 
     EXPECT_TRUE(host.sendQueuedChanges(4115).wasOk()); // empty queue: nothing to do
     EXPECT_EQ(card->receivedCount(), 4u);
+}
+
+TEST_F(SendQueueTest, EachFormWaitsItsOwnPause)
+{
+    // Form pause plus 50 ms after every message, the last one included.
+    struct Case { int type; double pauseMs; };
+    const Case cases[] = { { 12, 52.0 }, { 6, 51.0 }, { 14, 52.0 }, { 9, 52.0 }, { 10, 51.0 } };
+    for (const auto& c : cases)
+        queueControlChange(valueNode(20, c.type, 1), false, true);
+
+    ASSERT_TRUE(host.sendQueuedChanges(4115).wasOk());
+    const auto end = juce::Time::getMillisecondCounterHiRes();
+    const auto log = card->received();
+    ASSERT_EQ(log.size(), std::size(cases));
+    for (size_t i = 0; i < log.size(); ++i)
+    {
+        EXPECT_EQ(log[i].bytes().size(), static_cast<size_t>(cases[i].type)) << i;
+        const double next = i + 1 < log.size() ? log[i + 1].timeMs : end;
+        EXPECT_GE(next - log[i].timeMs, cases[i].pauseMs) << "type " << cases[i].type;
+    }
 }
 
 TEST_F(SendQueueTest, FailuresLeaveTheQueueAlone)
@@ -198,24 +218,34 @@ TEST_F(SendQueueTest, NestedSendWaitsForTheOuterOne)
         queueControlChange(valueNode(20 + i, 10, 1), false, true);
 
     // During the first pause: a second send, and a reconnection that replaces
-    // the handler and its ports.
-    bool innerRan = false, busyInside = false;
+    // the handler and its ports with those of another card.
+    bool innerRan = false, busyBefore = false, busyAfter = false;
     juce::Result inner = juce::Result::fail("not run");
     juce::MessageManager::callAsync([&] {
-        busyInside = gConnectBusy;
+        busyBefore = gConnectBusy;
         queueControlChange(valueNode(30, 10, 1), false, true);
         inner = host.sendQueuedChanges(4115);
+        busyAfter = gConnectBusy;
+        card->unplug("Brisa 1");
+        card->plugIn("Aurel 1");
         tryConnectDevice(true, true, [](int) { return true; }, [](int p) { return p == 1; });
         innerRan = true;
     });
 
     EXPECT_TRUE(host.sendQueuedChanges(4115).wasOk());
     EXPECT_TRUE(innerRan);
-    EXPECT_TRUE(busyInside);
     EXPECT_TRUE(inner.wasOk());
-    EXPECT_TRUE(gConnectBusy == false);
-    EXPECT_EQ(card->receivedCount(), 3u); // the outer batch, through the new ports for the rest
-    EXPECT_EQ(gSendQueue.getNumChildren(), 1); // the inner send took nothing
+    EXPECT_TRUE(busyBefore);
+    EXPECT_TRUE(busyAfter); // the inner send leaves the flag to the outer one
+    EXPECT_FALSE(gConnectBusy);
+    // The outer batch, the rest through the new ports; the inner send took nothing.
+    const auto log = card->received();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].port, "Brisa 1");
+    EXPECT_EQ(log[1].port, "Aurel 1");
+    EXPECT_EQ(log[2].port, "Aurel 1");
+    EXPECT_EQ(log[2].bytes()[7], 0x16);
+    EXPECT_EQ(gSendQueue.getNumChildren(), 1);
 }
 
 TEST(WaitDispatching, RunsTheMessageLoopForTheWholePause)

@@ -117,7 +117,7 @@ TEST_F(SettingsFilesTest, SavedFileLoadsBackAndGoesToTheCard)
         EXPECT_EQ(bytes[11], 10 + m + 1) << "mode " << m + 1; // control 18 of slot 1
         if (m > 0)
         {
-            EXPECT_GE(log[m].timeMs - log[m - 1].timeMs, 49.5);
+            EXPECT_GE(log[m].timeMs - log[m - 1].timeMs, 50.0);
         }
     }
     ASSERT_EQ(gSendQueue.getNumChildren(), 1);
@@ -159,6 +159,28 @@ TEST_F(SettingsFilesTest, SharedSectionsStayAndMissingSlotsSendNothing)
     card->flush();
     EXPECT_EQ(card->receivedCount(), 0u);
     EXPECT_EQ(gSendQueue.getNumChildren(), 0);
+}
+
+TEST_F(SettingsFilesTest, WithoutACardTheModeSelectWaitsInTheQueue)
+{
+    pretendMainViewExists();
+    gDeviceProductId = 4115;
+    gCurrentMode = 2;
+    const auto file = folder.child("project.vexlo");
+    ASSERT_TRUE(host.saveMapping(file).wasOk());
+
+    for (bool withHandler : { false, true }) // no handler, then one with no ports
+    {
+        gSendQueue = juce::ValueTree("mode");
+        if (withHandler)
+            host.midiInputHandler = std::make_unique<Host::MidiInputHandler>();
+        ASSERT_TRUE(host.loadMapping(file).wasOk()) << withHandler;
+        ASSERT_EQ(gSendQueue.getNumChildren(), 1) << withHandler;
+        EXPECT_EQ(static_cast<int>(gSendQueue.getChild(0).getProperty(idId)), 8);
+        EXPECT_EQ(static_cast<int>(gSendQueue.getChild(0).getProperty(idValue)), 1); // KTV
+    }
+    card->flush();
+    EXPECT_EQ(card->receivedCount(), 0u);
 }
 
 TEST_F(SettingsFilesTest, UnusableFilesAreRefusedAndTheStateStays)
