@@ -138,8 +138,9 @@ bool importJingleFile(int slot, const juce::File& file,
     if (newFolder && ! jingleFolder.createDirectory())
         return fail("Cannot create the folder " + jingleFolder.getFullPathName() + ".");
 
-    // The new jingle is written beside the old one and takes its final name only
-    // when it is complete; the old jingle goes only after that.
+    // The new jingle is written beside the old one; the old jingle goes only
+    // after that, and the new one takes its final name last. The final name can
+    // be an old file's: fill bytes drive the fingerprint to a few values.
     const auto target = jingleFolder.getChildFile(juce::String(number) + ".mp3");
     const auto part = jingleFolder.getNonexistentChildFile(juce::String(number), ".part", false);
     const auto undo = [&] {
@@ -147,12 +148,13 @@ bool importJingleFile(int slot, const juce::File& file,
         if (newFolder)
             jingleFolder.deleteRecursively();
     };
-
-    if (! staged.copyFileTo(part) || part.getSize() != padded || ! part.replaceFileIn(target))
-    {
+    const auto cannotStore = [&] {
         undo();
         return fail("Cannot store the jingle in " + jingleFolder.getFullPathName() + ".");
-    }
+    };
+
+    if (! staged.copyFileTo(part) || part.getSize() != padded)
+        return cannotStore();
 
     for (const auto& old : slotFolder.findChildFiles(juce::File::findDirectories, false, "*"))
     {
@@ -162,6 +164,9 @@ bool importJingleFile(int slot, const juce::File& file,
             return fail("Cannot remove the previous jingle " + old.getFullPathName() + ".");
         }
     }
+    if (! part.replaceFileIn(target))
+        return cannotStore();
+
     if (! newFolder)
         for (const auto& stale : jingleFolder.findChildFiles(juce::File::findFilesAndDirectories, false, "*"))
             if (stale != target)

@@ -131,6 +131,7 @@ TEST_F(JingleImport, ChecksRunInOrderWithTheirMessages)
         { "tune.mp3", 728641, 1875000, "INFO: Memory left: 711K" },
         { "tune.mp3", 728640, 1875000, nullptr },
         { "tune.mp3", 0, 2000000, "INFO: Memory left: -265K" }, // over budget already
+        { "tune.mp3", 0, 1966330, "INFO: Memory left: -1K" },   // -2000 bytes: truncated toward zero
         { "tune.mp3", 0, 0, "WARNING: Invalid file!" },
     };
     for (const auto& c : cases)
@@ -235,6 +236,35 @@ TEST_F(JingleImport, ReadOnlySlotFolderLeavesTheOldJingleInPlace)
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith("Error: ")) << messages[0];
     EXPECT_EQ(snapshot(slot(7)), before);
+}
+
+TEST_F(JingleImport, OldJingleThatCannotBeRemovedKeepsTheSlotAsItWas)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind root";
+
+    // The slot holds a jingle of the new file's name and a second folder that
+    // cannot be removed. Both files get the same name number (the fill bytes
+    // drive it to the same value), so the old file's bytes are checked too.
+    ASSERT_TRUE(import(8, source("same.mp3", patterned(10))));
+    const auto locked = slot(8).getChildFile("other/locked");
+    ASSERT_TRUE(locked.createDirectory());
+    ASSERT_TRUE(locked.getChildFile("f").replaceWithText("x"));
+    ASSERT_TRUE(locked.setReadOnly(true, false));
+    const auto before = snapshot(slot(8));
+    const auto oldFile = slot(8).getChildFile("same").findChildFiles(juce::File::findFiles, false, "*")[0];
+    juce::MemoryBlock oldBytes;
+    ASSERT_TRUE(oldFile.loadFileAsData(oldBytes));
+    messages.clear();
+
+    EXPECT_FALSE(import(8, source("same.mp3", patterned(30))));
+    locked.setReadOnly(false, false);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Error: ")) << messages[0];
+    EXPECT_EQ(snapshot(slot(8)), before);
+    juce::MemoryBlock afterBytes;
+    ASSERT_TRUE(oldFile.loadFileAsData(afterBytes));
+    EXPECT_TRUE(afterBytes == oldBytes);
 }
 
 TEST_F(JingleImport, StagingIsClearedOnlyBelowASafeRoot)
