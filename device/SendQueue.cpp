@@ -167,6 +167,12 @@ void waitDispatching(int milliseconds)
         const double left = end - juce::Time::getMillisecondCounterHiRes();
         if (left <= 0.0)
             break;
+        // Once quitting, the loop hands back at once: wait out the rest instead of spinning.
+        if (mm->hasStopMessageBeenSent())
+        {
+            juce::Thread::sleep(static_cast<int>(std::ceil(left)));
+            break;
+        }
         mm->runDispatchLoopUntil(juce::jlimit(1, 100, static_cast<int>(std::ceil(left))));
     }
 }
