@@ -14,18 +14,22 @@ namespace
 std::shared_ptr<FakeUsbPipes> gPipes;
 volatile unsigned int gSink = 0;
 
-// The data handed out starts at offset 8 or later and must lie inside the
-// bytes this call received.
+// The data handed out lies inside the bytes this call received, from offset
+// 10 in the long form and 8 otherwise, and is exactly those bytes.
 void checkReply(const DreamRpc::UsbDevice& device)
 {
     const unsigned int words = device.responseWordCount();
     if (words == 0)
         return;
-    if (8 + 2ull * words > gPipes->readBytesSinceWrite)
+    const Bytes& got = gPipes->readSinceWrite;
+    const bool longForm = got.size() >= 10 && got[2] == 0x53 && got[3] == 0x74;
+    const std::size_t start = longForm ? 10 : 8;
+    if (start + 2ull * words > got.size())
         __builtin_trap();
     const unsigned short* data = device.responseData();
     for (unsigned int i = 0; i < words; ++i)
-        gSink = gSink + data[i];
+        if (data[i] != (got[start + 2 * i] | (got[start + 2 * i + 1] << 8)))
+            __builtin_trap();
 }
 
 void checkString(const DreamRpc::UsbDevice& device, const char* text)

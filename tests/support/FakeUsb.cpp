@@ -47,7 +47,7 @@ public:
     bool bulkWrite(const std::uint8_t* data, std::uint32_t bytes) override
     {
         const int attempt = pipes->writeAttempts++;
-        pipes->readBytesSinceWrite = 0;
+        pipes->readSinceWrite.clear();
         if (attempt == pipes->failWriteAt)
             return false;
         pipes->writes.emplace_back(data, data + bytes);
@@ -64,7 +64,7 @@ public:
         const auto n = std::min<std::size_t>(maxBytes, front.size());
         std::copy_n(front.begin(), n, buffer);
         received = static_cast<std::uint32_t>(n);
-        pipes->readBytesSinceWrite += n;
+        pipes->readSinceWrite.insert(pipes->readSinceWrite.end(), front.begin(), front.begin() + static_cast<std::ptrdiff_t>(n));
         front.erase(front.begin(), front.begin() + static_cast<std::ptrdiff_t>(n));
         if (front.empty())
             pipes->replies.pop_front();

@@ -33,7 +33,7 @@ struct FakeUsbPipes
     int readAttempts = 0;
     std::vector<std::uint32_t> readRequests;
     // Bytes handed out since the last write: the reply of the latest call.
-    std::uint64_t readBytesSinceWrite = 0;
+    Bytes readSinceWrite;
 
     int stringReads = 0;
     int opens = 0;
