@@ -8,6 +8,11 @@
 
 class DreamRpcReferencedInstance
 {
+protected:
+    // Declared first: the destructor leads the virtual operations.
+    virtual ~DreamRpcReferencedInstance();
+    DreamRpcReferencedInstance() = default;
+
 public:
     DreamRpcReferencedInstance(const DreamRpcReferencedInstance&) = delete;
     DreamRpcReferencedInstance& operator=(const DreamRpcReferencedInstance&) = delete;
@@ -16,10 +21,6 @@ public:
     // when the count reaches 0.
     virtual unsigned int addRef();
     virtual unsigned int release();
-
-protected:
-    DreamRpcReferencedInstance() = default;
-    virtual ~DreamRpcReferencedInstance();
 
 private:
     unsigned int refCount = 1;

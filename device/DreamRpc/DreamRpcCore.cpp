@@ -200,7 +200,11 @@ DreamRpcCore::UsbDevice_Core::UsbDevice_Core(const Identity& identity, std::uniq
 {
 }
 
-DreamRpcCore::UsbDevice_Core::~UsbDevice_Core() = default;
+DreamRpcCore::UsbDevice_Core::~UsbDevice_Core()
+{
+    // The interface is closed before its strings and reply buffer go.
+    port.reset();
+}
 
 const char* DreamRpcCore::UsbDevice_Core::manufacturer() const
 {

@@ -302,6 +302,14 @@ TEST(DreamRpcDiscovery, DescriptorTestsBeforeOpening)
         // Interfaces that cannot qualify are never opened.
         EXPECT_EQ(pipes->opens, c.qualifies ? 1 : 0);
     }
+
+    // Each bulk endpoint goes to its own direction, whatever the descriptor order.
+    Info swapped = rpcInterfaceInfo(0, 1);
+    swapped.endpoints = { { 0x03, 0x02 }, { 0x84, 0x02 } };
+    std::uint8_t in = 0, out = 0;
+    ASSERT_TRUE(DreamRpcCore::interfaceCanQualify(swapped, in, out));
+    EXPECT_EQ(in, 0x84);
+    EXPECT_EQ(out, 0x03);
 }
 
 TEST(DreamRpcDiscovery, FindsTheFirstQualifyingDeviceAndReadsItsStrings)
