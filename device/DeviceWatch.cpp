@@ -182,11 +182,14 @@ void MyTimer::timerCallback()
     gUiRefreshPending = false;
     if (refresh)
     {
+        // What the refresh writes into the controls must not go back to the
+        // card, even on a tick that has just enabled sending (the first one,
+        // the one that completes the sync): sending stays off through the
+        // refresh and comes back on the next tick without a pending refresh.
+        gSendEnabled = false;
         refreshMainComp();
         gOverlayPinnedOff = false;
         gOverlayHidden = true;
-        // What the refresh wrote into the controls must not go back to the
-        // card: sending comes back on the next tick without a pending refresh.
         gSendEnabled = false;
     }
 

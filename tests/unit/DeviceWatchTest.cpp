@@ -113,6 +113,12 @@ TEST_F(DeviceWatchTest, PluggingInOpensTheCardAndStartsRequestsOnTheSameTick)
 
 TEST_F(DeviceWatchTest, RepliesHoldSendingOffUntilAQuietTickAfterTheRefresh)
 {
+    std::vector<bool> sendingDuringRefresh;
+    viewHooks().refresh = [&] {
+        ++refreshes;
+        sendingDuringRefresh.push_back(gSendEnabled);
+    };
+
     tick(); // first tick: refresh while sending stays off
     EXPECT_EQ(refreshes, 1);
     EXPECT_FALSE(gSendEnabled) << "values written by the refresh must not be queued";
@@ -130,6 +136,7 @@ TEST_F(DeviceWatchTest, RepliesHoldSendingOffUntilAQuietTickAfterTheRefresh)
     EXPECT_EQ(refreshes, 4);
     tick();
     EXPECT_TRUE(gSendEnabled);
+    EXPECT_EQ(sendingDuringRefresh, std::vector<bool>(4, false)) << "not even while the refresh runs";
 }
 
 TEST_F(DeviceWatchTest, SynchronisationSendsTheModeOnceWithAbsentBasedOnReadAsOne)
@@ -139,12 +146,17 @@ TEST_F(DeviceWatchTest, SynchronisationSendsTheModeOnceWithAbsentBasedOnReadAsOn
     gAwaitingModeDumps = true;
     gModeAcked.fill(true);
     gUiRefreshPending = true; // the last dump asked for a refresh
+    // A control that the refresh rewrites offers its value as a user change would.
+    viewHooks().refresh = [this] {
+        ++refreshes;
+        queueControlChange(ctl(4, 20), true, false);
+    };
 
     tick();
     EXPECT_TRUE(gDeviceSynced);
     EXPECT_FALSE(gAwaitingModeDumps);
     EXPECT_FALSE(gSendEnabled) << "the refresh of this tick comes first";
-    ASSERT_EQ(gSendQueue.getNumChildren(), 1);
+    ASSERT_EQ(gSendQueue.getNumChildren(), 1) << "only the mode select, nothing the refresh wrote";
     const auto queued = gSendQueue.getChild(0);
     EXPECT_EQ(static_cast<int>(queued[idId]), 8);
     EXPECT_EQ(static_cast<int>(queued[idValue]), 4);
