@@ -95,18 +95,23 @@ TEST_F(EndToEndTest, PlugInToSynchronisedWithExactSequenceAndPacing)
         EXPECT_EQ(log[i].bytes(), expected[i]) << "message " << i;
 
     // First tick 50 ms after the start, then 1 + 50 ms after each message of
-    // a batch, and the next batch at least one period after the first ended.
+    // a batch (the pauses last their whole length), and the next batch at
+    // least one period after the first ended. The framework's timers may fire
+    // early by the time since their thread last woke (at most one 50 ms tick
+    // of the level meter here), so the bounds between ticks allow for that.
     const double first = log[0].timeMs - startedAt;
     EXPECT_GE(first, 49.0);
     EXPECT_LT(first, 400.0);
     for (std::size_t i = 1; i < 6; ++i)
     {
         const double gap = log[i].timeMs - log[i - 1].timeMs;
-        EXPECT_GE(gap, 49.0) << i;
+        EXPECT_GE(gap, 50.9) << i;
         EXPECT_LT(gap, 250.0) << i;
     }
     EXPECT_GE(log[6].timeMs - log[5].timeMs, 330.0);
-    EXPECT_GE(log[7].timeMs - log[6].timeMs, 330.0);
+    // The sync is seen on the tick after the last dump request, after that
+    // tick's port scan: the mode select waits for the tick after that.
+    EXPECT_GE(log[7].timeMs - log[6].timeMs, 600.0);
 
     // What the card reported is in the state tree and the flags.
     EXPECT_EQ(gFirmwareVersion, "1.05");
