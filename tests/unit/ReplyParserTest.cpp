@@ -211,6 +211,16 @@ TEST_F(ReplyParserTest, WideValuesAlwaysRefreshAndScaleByIunit)
     apply(valueReply(nrpnOf(21), { 0x04, 0x00, 0x00, 0x07, 0x68 })); // 1000
     EXPECT_FLOAT_EQ(static_cast<float>(node[idValue]), 100.0f);
 
+    // On a linear map the scaling cancels out; through a converter it shows:
+    // id 14 reads the card value as it is, then / iunit.
+    auto converted = ctl(1, 14);
+    converted.setProperty(idLinear, false, nullptr);
+    converted.setProperty(idIunit, 10, nullptr);
+    apply(valueReply(nrpnOf(14), { 0x04, 0x00, 0x00, 0x07, 0x68 })); // 1000
+    EXPECT_FLOAT_EQ(static_cast<float>(converted[idValue]), 100.0f);
+    apply(valueReply(nrpnOf(14), { 0x02, 0x07, 0x68 })); // the two-byte form has no iunit
+    EXPECT_FLOAT_EQ(static_cast<float>(converted[idValue]), 1000.0f);
+
     // The wide forms go to the mode node even for shared parameters.
     apply(valueReply(nrpnOf(9), { 0x02, 0x00, 0x11 }));
     EXPECT_EQ(valueOf(0, 9), 0.0);
@@ -344,6 +354,12 @@ TEST_F(ReplyParserTest, ModeDumpOfUserModeSetsBasedOnAndEnaQ)
         EXPECT_EQ(static_cast<int>(user2[idBasedOnId]), basedOn);
         for (int id : { 30, 34, 38, 41, 45, 48 })
             EXPECT_EQ(static_cast<double>(controlNode(root, 1, 5, id)[idEnaQ]), enaQ) << id;
+        for (int id : { 29, 37, 43, 44 }) // between and around the listed ones
+        {
+            const auto other = controlNode(root, 1, 5, id);
+            ASSERT_TRUE(other.isValid()) << id;
+            EXPECT_FALSE(other.hasProperty(idEnaQ)) << id;
+        }
         EXPECT_TRUE(gModeAcked[5]);
         EXPECT_EQ(gCurrentMode, 1) << "a mode dump leaves the current mode";
     }
@@ -417,6 +433,7 @@ TEST(ControlDeviceToDisplay, ConvertsByIdWithTablesIunitAndRounding)
         { "no id", node({ { "linear", false } }), 10, 0.0f },
         { "linear default range", node({ { "id", 20 } }), 10, 10.0f },
         { "linear with iunit", node({ { "id", 20 }, { "end", 50.0 }, { "ed", 100 }, { "iunit", 10 } }), 100, 50.0f },
+        { "converter result divided by iunit", node({ { "id", 14 }, { "linear", false }, { "iunit", 4 } }), 100, 25.0f },
         { "converter by id, through the step table", node({ { "id", 1 }, { "linear", false } }), 27, 60.0f },
         { "round false floors", node({ { "id", 20 }, { "end", 1.0 }, { "ed", 4 }, { "round", false } }), 3, 0.0f },
         { "id beyond the converter table", node({ { "id", 70 }, { "linear", false } }), 5, 0.0f },
