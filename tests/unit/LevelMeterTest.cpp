@@ -1,4 +1,5 @@
 #include "device/LevelMeter.h"
+#include "device/ReplyParser.h"
 #include "support/DeviceLinkFixture.h"
 #include "support/ProtocolCard.h"
 
@@ -86,7 +87,24 @@ TEST_F(LevelMeterTest, NoRequestWhileSwitchedOffOrBusyButLevelsAreStillShown)
     EXPECT_EQ(ports->receivedCount(), 0u) << "no handler, no request";
 }
 
-TEST_F(LevelMeterTest, AReplyDuringThePauseSetsTheNextPeriod)
+TEST_F(LevelMeterTest, ALevelHandedOverDuringThePauseCountsForThePeriod)
+{
+    // A -48 dB reply already handed over to the message thread: it lands while
+    // the request's pause runs the loop, and the period adapts to it.
+    std::vector<juce::uint8> quiet { 0xF0, 0x00, 0x02, 0x4E, 0x20, 0x2E, 0x7F, 0x7F };
+    quiet.resize(20, 0);
+    quiet.push_back(0xF7);
+    juce::MessageManager::callAsync(
+        [quiet] { applyIncomingReply(quiet.data(), static_cast<int>(quiet.size())); });
+
+    tick();
+    EXPECT_EQ(ports->receivedCount(), 1u);
+    EXPECT_EQ(meter.getQuietTicks(), 1) << "the level from the pause, not the 0 dB before it";
+    EXPECT_TRUE(gLevelMeter.pendingMark);
+    EXPECT_EQ(gLevelMeter.pendingLevel, -48.0f);
+}
+
+TEST_F(LevelMeterTest, CardRepliesSetThePeriodAndShowingTicksKeepIt)
 {
     gDeviceProductId = 4142;
     ProtocolCard card(*ports, 4142, kAurelPort);
