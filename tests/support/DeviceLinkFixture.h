@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+
 namespace vexlo::test
 {
 // The device link as the product view would set it up, over simulated ports:
@@ -41,8 +44,12 @@ protected:
     void TearDown() override
     {
         host.midiInputHandler.reset();
-        // Replies already handed over still land in this test's tree, not the next one's.
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+        // Replies already handed over still land in this test's tree, not the
+        // next one's: the hand-over is first in, first out, so once a marker
+        // posted now has run, every reply posted before it has been applied.
+        auto drained = std::make_shared<std::atomic<bool>>(false);
+        juce::MessageManager::callAsync([drained] { drained->store(true); });
+        EXPECT_TRUE(runLoopUntil([drained] { return drained->load(); }, 5000));
         NsVexlo::gHost = nullptr;
         NsVexlo::viewHooks() = {};
         NsVexlo::gLevelMeter = {};
