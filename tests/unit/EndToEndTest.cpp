@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 using namespace NsVexlo;
 using namespace vexlo::test;
 
@@ -258,14 +261,36 @@ TEST_F(EndToEndTest, RepliesAreAppliedOnTheMessageThreadInArrivalOrder)
     EXPECT_FALSE(offThread);
 
     // Replacing the handler while the card keeps talking: every message that
-    // arrives is either dropped or applied, none reaches a handler being torn down.
+    // arrives is either dropped or applied, in order and on the message
+    // thread, and none reaches a handler being torn down.
+    struct ValueRecorder : juce::ValueTree::Listener
+    {
+        void valueTreePropertyChanged(juce::ValueTree& node, const juce::Identifier& property) override
+        {
+            if (property != idValue)
+                return;
+            offThread = offThread || ! juce::MessageManager::getInstance()->isThisTheMessageThread();
+            values.push_back(static_cast<int>(static_cast<double>(node[idValue])));
+        }
+        std::vector<int> values;
+        bool offThread = false;
+    } recorder;
+    auto knob = ctl(1, 20);
+    knob.addListener(&recorder);
+
     for (int round = 0; round < 5; ++round)
     {
-        for (int i = 0; i < 50; ++i)
-            card.sendValue(nrpnOf(20), i);
+        for (int i = 0; i < 25; ++i)
+            card.sendValue(nrpnOf(20), round * 25 + i + 1); // every value new
         ASSERT_TRUE(tryConnectDevice(true, true, [](int) { return true; }, [](int p) { return p == 1; }));
     }
+    card.sendValue(nrpnOf(20), 127);
     ports->flush();
-    runLoopUntil([] { return false; }, 50);
-    SUCCEED();
+    EXPECT_TRUE(runLoopUntil([&] { return static_cast<double>(knob[idValue]) == 127.0; }, 3000));
+    knob.removeListener(&recorder);
+
+    EXPECT_FALSE(recorder.offThread);
+    EXPECT_EQ(std::adjacent_find(recorder.values.begin(), recorder.values.end(), std::greater_equal<int>()),
+              recorder.values.end())
+        << "applied out of arrival order";
 }
