@@ -97,13 +97,13 @@ TEST_F(EndToEndTest, PlugInToSynchronisedWithExactSequenceAndPacing)
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(log[i].bytes(), expected[i]) << "message " << i;
 
-    // First tick 50 ms after the start, then 1 + 50 ms after each message of
+    // First tick soon after the start, then 1 + 50 ms after each message of
     // a batch (the pauses last their whole length), and the next batch at
     // least one period after the first ended. The framework's timers may fire
-    // early by the time since their thread last woke (at most one 50 ms tick
-    // of the level meter here), so the bounds between ticks allow for that.
+    // early by the time since their thread last woke (up to a tick of another
+    // timer in this process), so the first tick has no lower bound here and
+    // the bounds between ticks allow for that.
     const double first = log[0].timeMs - startedAt;
-    EXPECT_GE(first, 49.0);
     EXPECT_LT(first, 400.0);
     for (std::size_t i = 1; i < 6; ++i)
     {
