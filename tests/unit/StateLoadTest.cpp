@@ -192,3 +192,53 @@ TEST(StateLoad, InvalidStateStoresNothing)
     AppSettings settings;
     EXPECT_EQ(settings.store()->getXmlValue("state"), nullptr);
 }
+
+TEST(StateLoad, OtherVersionCarriesValuesBySlotModeAndControlIdNotPosition)
+{
+    // Preset: slots 1..3 (the first without "id", which reads as 1), each with
+    // nodes 0, 1 and 2 holding kept controls 20 and 21.
+    const auto makeSlotTree = [](const juce::String& ver, const std::vector<int>& slotOrder,
+                                 const std::vector<int>& nodeOrder, const std::vector<int>& controlOrder,
+                                 bool stored) {
+        juce::ValueTree root("state");
+        if (ver.isNotEmpty())
+            root.setProperty("ver", ver, nullptr);
+        for (int s : slotOrder)
+        {
+            juce::ValueTree slot("device");
+            if (stored || s != 1)
+                slot.setProperty(idId, s, nullptr);
+            for (int n : nodeOrder)
+            {
+                juce::ValueTree node("node");
+                node.setProperty(idId, n, nullptr);
+                for (int c : controlOrder)
+                {
+                    juce::ValueTree control("control");
+                    control.setProperty(idId, c, nullptr);
+                    control.setProperty(idKeep, 1, nullptr);
+                    control.setProperty(idValue, stored ? s * 100 + n * 10 + c : -1, nullptr);
+                    node.appendChild(control, nullptr);
+                }
+                slot.appendChild(node, nullptr);
+            }
+            root.appendChild(slot, nullptr);
+        }
+        return root;
+    };
+
+    const auto preset = makeSlotTree("", { 1, 2, 3 }, { 0, 1, 2 }, { 20, 21 }, false);
+    const auto saved = makeSlotTree("2019.0101", { 3, 1, 2 }, { 2, 0, 1 }, { 21, 20 }, true);
+    const auto xml = saved.createXml();
+    const auto state = mergeStoredState(preset, xml.get());
+
+    ASSERT_TRUE(state == preset);
+    for (int s = 0; s < 3; ++s)
+        for (int n = 0; n < 3; ++n)
+            for (int c = 0; c < 2; ++c)
+            {
+                const auto control = state.getChild(s).getChild(n).getChild(c);
+                const int expected = (s + 1) * 100 + n * 10 + 20 + c;
+                EXPECT_EQ(static_cast<int>(control[idValue]), expected) << "slot " << s + 1 << " node " << n;
+            }
+}
