@@ -17,6 +17,33 @@ TEST(MainWindow, SizeLimitsAndCentring)
     EXPECT_EQ(MainWindowGeometry::centredOrigin({ 0, 0, 800, 600 }), juce::Point<int>(-135, -44));
 }
 
+TEST(MainWindow, WindowTakesItsTitleSizeAndResizeLimits)
+{
+    DemoRunnerApplication::MainAppWindow window("Vexlo");
+    EXPECT_TRUE(window.hasProductView);
+    EXPECT_TRUE(window.isOnDesktop());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_NE(window.findMainComponent(), nullptr);
+    EXPECT_EQ(window.getName(), "Vexlo");
+    EXPECT_EQ(window.getBounds().getWidth(), 1070);
+    EXPECT_EQ(window.getBounds().getHeight(), 687);
+    EXPECT_TRUE(window.isUsingNativeTitleBar());
+    EXPECT_TRUE(window.isResizable());
+
+    // Sizes outside the limits are refused: the window stops at the limit.
+    struct Case
+    {
+        int w, h, expectedW, expectedH;
+    };
+    const Case cases[] = { { 800, 500, 856, 578 }, { 6000, 4000, 5350, 3435 }, { 900, 600, 900, 600 } };
+    for (const auto& c : cases)
+    {
+        window.setBoundsConstrained({ 0, 0, c.w, c.h });
+        EXPECT_EQ(window.getWidth(), c.expectedW) << c.w << "x" << c.h;
+        EXPECT_EQ(window.getHeight(), c.expectedH) << c.w << "x" << c.h;
+    }
+}
+
 TEST(MainWindow, OnlyCtrlQQuits)
 {
     using juce::KeyPress;
