@@ -36,6 +36,8 @@ export HOME="$work/home"
 mkdir -p "$HOME"
 
 start_app() {
+    # A store left from an earlier run must not stand in for this run's save.
+    rm -f "$common" 2>/dev/null || true
     "$app" >"$work/app.log" 2>&1 &
     pid=$!
 }
