@@ -27,7 +27,10 @@ TEST(AssetLocation, ResourcesBesideTheExecutablesFolder)
     EXPECT_EQ(chooseFolder(exe, app, "Resources", false), tmp.child("App.app/Contents/Resources"));
     EXPECT_EQ(chooseFolder(exe, app, "Resources", true), tmp.child("App.app/Contents/Resources/Assets"));
     // The lower-case family looks for its own name and falls back when it is missing.
-    EXPECT_NE(chooseFolder(exe, app, "resources", false), tmp.child("App.app/Contents/Resources"));
+    EXPECT_EQ(chooseFolder(exe, app, "resources", false), findResourcesFolderFrom(app));
+    tmp.child("App.app/Contents/resources").createDirectory();
+    EXPECT_EQ(chooseFolder(exe, app, "resources", false), tmp.child("App.app/Contents/resources"));
+    EXPECT_EQ(chooseFolder(exe, app, "Resources", false), tmp.child("App.app/Contents/Resources"));
 }
 
 TEST(AssetLocation, FallsBackToResourcesNextToTheApplication)
@@ -75,6 +78,9 @@ TEST(AssetLocation, ImagesAreCachedByNameRegardlessOfFolder)
     const auto folder = NsVexlo::getAssetPath("", false);
     const auto name = juce::String("test-cache-") + juce::String(juce::Random::getSystemRandom().nextInt()) + ".png";
     const auto file = folder.getChildFile(name);
+
+    // A miss is not remembered: the file is tried again on the next call.
+    EXPECT_FALSE(loadAssetImage(name.toRawUTF8(), false).isValid());
 
     juce::Image red(juce::Image::RGB, 2, 2, true);
     red.clear(red.getBounds(), juce::Colours::red);
