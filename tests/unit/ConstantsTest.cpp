@@ -73,14 +73,34 @@ TEST(Constants, TablesHaveTheirShape)
     EXPECT_EQ(bottom, 632);
 }
 
+namespace
+{
+// The values as the process starts, before any test has touched them (plain
+// ints and bools are set before any code of the program runs).
+struct DeviceStateSnapshot
+{
+    int wanted = gWantedProductId, device = gDeviceProductId, mode = gCurrentMode;
+    bool alive = gMainCompAlive, sendEnabled = gSendEnabled, synced = gDeviceSynced, ready = gMixerReady;
+};
+const DeviceStateSnapshot kAtStart;
+} // namespace
+
 TEST(DeviceState, StartValues)
 {
+    gCurrentMode = 4;
+    gWantedProductId = 4115;
+    gMainCompAlive = false;
     resetDeviceState();
-    EXPECT_EQ(gWantedProductId, 4142);
-    EXPECT_EQ(gDeviceProductId, 0);
-    EXPECT_EQ(gCurrentMode, 1);
-    EXPECT_TRUE(gMainCompAlive);
-    EXPECT_FALSE(gSendEnabled);
+    for (const auto& s : { kAtStart, DeviceStateSnapshot() })
+    {
+        EXPECT_EQ(s.wanted, 4142);
+        EXPECT_EQ(s.device, 0);
+        EXPECT_EQ(s.mode, 1);
+        EXPECT_TRUE(s.alive);
+        EXPECT_FALSE(s.sendEnabled);
+        EXPECT_FALSE(s.synced);
+        EXPECT_FALSE(s.ready);
+    }
     EXPECT_EQ(gModeAcked.size(), 6u); // mode numbers 1..5 index it directly
     EXPECT_EQ(productIdHigh(4142), 32);
     EXPECT_EQ(productIdLow(4142), 46);
