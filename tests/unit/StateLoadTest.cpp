@@ -178,6 +178,7 @@ TEST(StateLoad, HostStoresAndRestoresThroughTheSettingsFile)
     const auto files = folder.folder().findChildFiles(juce::File::findFiles, true, "*.conf");
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(files[0].getFileName(), "Vexlo.conf");
+    EXPECT_NE(juce::parseXML(files[0]), nullptr) << "the store is written as XML";
 
     Host again;
     EXPECT_FLOAT_EQ(static_cast<float>(valueOf(again.getState(), 1, 1, 10)), 43.0f);
@@ -241,4 +242,21 @@ TEST(StateLoad, OtherVersionCarriesValuesBySlotModeAndControlIdNotPosition)
                 const int expected = (s + 1) * 100 + n * 10 + 20 + c;
                 EXPECT_EQ(static_cast<int>(control[idValue]), expected) << "slot " << s + 1 << " node " << n;
             }
+}
+
+TEST(StateLoad, SettingsStoreOptions)
+{
+    // Read the options only: nothing opens a file until the store is used.
+    const auto previous = AppSettings::getFolderOverride();
+    AppSettings::setFolderOverride({});
+    const auto options = AppSettings().getStorageParameters();
+    AppSettings::setFolderOverride(previous);
+
+    EXPECT_EQ(options.applicationName, "Vexlo");
+    EXPECT_EQ(options.filenameSuffix, ".conf");
+    EXPECT_EQ(options.folderName, "Korvel/Vexlo");
+    EXPECT_EQ(options.osxLibrarySubFolder, "Application Support");
+    EXPECT_TRUE(options.commonToAllUsers);
+    EXPECT_EQ(options.storageFormat, juce::PropertiesFile::storeAsXML);
+    EXPECT_TRUE(options.getDefaultFile().getFullPathName().endsWith("Korvel/Vexlo/Vexlo.conf"));
 }
