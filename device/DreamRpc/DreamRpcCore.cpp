@@ -110,6 +110,24 @@ DataReply classifyDataReply(const DreamRpc::UsbDevice& usb, unsigned int expecte
         return DataReply::refused;
     return DataReply::data;
 }
+
+// A call whose reply carries expectedWords data words or nothing. False when
+// refused; otherwise data points at the reply's data, or is null for "done".
+bool callForData(DreamRpc::UsbDevice& usb, unsigned short code, const Payload& request,
+                 unsigned int expectedWords, const std::uint8_t*& data)
+{
+    data = nullptr;
+    if (! usb.call(code, request.data(), request.size(), nullptr, 0, 0))
+        return false;
+    switch (classifyDataReply(usb, expectedWords))
+    {
+        case DataReply::done: return true;
+        case DataReply::refused: return false;
+        case DataReply::data: break;
+    }
+    data = replyBytes(usb);
+    return true;
+}
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -451,15 +469,11 @@ bool DreamRpcCore::DreamProgrammer_Core::readRecord1007(int index, DataRecord& r
     if (! fitsWord(index))
         return false;
     const Payload request = Payload().word(static_cast<std::uint32_t>(index)).record(record);
-    if (! usb->call(0x1007, request.data(), request.size(), nullptr, 0, 0))
+    const std::uint8_t* d = nullptr;
+    if (! callForData(*usb, 0x1007, request, 36, d))
         return false;
-    switch (classifyDataReply(*usb, 36))
-    {
-        case DataReply::done: return true;
-        case DataReply::refused: return false;
-        case DataReply::data: break;
-    }
-    recordFromReply(replyBytes(*usb), record);
+    if (d != nullptr)
+        recordFromReply(d, record);
     return true;
 }
 
@@ -610,15 +624,11 @@ bool DreamRpcCore::DreamProgrammer_Core::RangeInfo_Core::query1005(unsigned shor
 {
     auto* dev = programmer.device();
     const Payload request = Payload().word(first).word(second);
-    if (! dev->call(0x1005, request.data(), request.size(), nullptr, 0, 0))
+    const std::uint8_t* d = nullptr;
+    if (! callForData(*dev, 0x1005, request, 2, d))
         return false;
-    switch (classifyDataReply(*dev, 2))
-    {
-        case DataReply::done: return true;
-        case DataReply::refused: return false;
-        case DataReply::data: break;
-    }
-    const std::uint8_t* d = replyBytes(*dev);
+    if (d == nullptr)
+        return true;
     first = le16(d);
     second = le16(d + 2);
     return true;
@@ -629,15 +639,11 @@ bool DreamRpcCore::DreamProgrammer_Core::RangeInfo_Core::query1006(unsigned shor
 {
     auto* dev = programmer.device();
     const Payload request = Payload().word(first).word(second).word(value >> 16).word(value & 0xFFFF);
-    if (! dev->call(0x1006, request.data(), request.size(), nullptr, 0, 0))
+    const std::uint8_t* d = nullptr;
+    if (! callForData(*dev, 0x1006, request, 4, d))
         return false;
-    switch (classifyDataReply(*dev, 4))
-    {
-        case DataReply::done: return true;
-        case DataReply::refused: return false;
-        case DataReply::data: break;
-    }
-    const std::uint8_t* d = replyBytes(*dev);
+    if (d == nullptr)
+        return true;
     first = le16(d);
     second = le16(d + 2);
     value = (static_cast<std::uint32_t>(le16(d + 4)) << 16) | le16(d + 6);
