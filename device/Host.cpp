@@ -3,7 +3,7 @@
 #include "device/Constants.h"
 #include "device/DeviceState.h"
 #include "device/MidiInputHandler.h"
-#include "shell/AssetLocation.h"
+#include "device/AssetLocation.h"
 
 namespace NsVexlo
 {

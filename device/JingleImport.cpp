@@ -1,6 +1,6 @@
 #include "device/JingleImport.h"
 
-#include "interface/MessageBox.h"
+#include "device/ViewHooks.h"
 
 #include <cstring>
 
@@ -8,10 +8,7 @@ namespace NsVexlo
 {
 namespace
 {
-void tell(const juce::String& message)
-{
-    showMessageBox(juce::MessageBoxIconType::InfoIcon, {}, message, {});
-}
+void tell(const juce::String& message) { tellUser(message); }
 
 bool fail(const juce::String& what)
 {
@@ -67,9 +64,12 @@ juce::Result stage(const juce::File& file, const JingleFolders& folders, juce::i
 }
 } // namespace
 
-bool importJingleFile(int slot, const juce::File& file,
-                      const std::function<void(const juce::String& name)>& setCaption,
-                      const JingleFolders& folders)
+bool importJingleFile(int slot, const juce::File& file)
+{
+    return importJingleFile(slot, file, currentJingleFolders());
+}
+
+bool importJingleFile(int slot, const juce::File& file, const JingleFolders& folders)
 {
     // A path that is not a file has no size to read: it is "Invalid file!" below.
     const juce::int64 size = file.existsAsFile() ? file.getSize() : 0;
@@ -172,8 +172,8 @@ bool importJingleFile(int slot, const juce::File& file,
             if (stale != target)
                 stale.deleteRecursively();
 
-    if (setCaption)
-        setCaption(name);
+    if (auto& setCaption = viewHooks().setPadCaption)
+        setCaption(slot, name);
     return true;
 }
 

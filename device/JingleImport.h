@@ -4,8 +4,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include <functional>
-
 namespace NsVexlo
 {
 // The card's jingle memory for the nine slots together, and its block size.
@@ -14,19 +12,10 @@ constexpr juce::int64 kJingleBlockBytes = 4096;
 constexpr juce::uint8 kJingleFillByte = 0x55;
 
 // Puts one MP3 file into a jingle slot (1..9) of the working folder, padded to
-// whole blocks, replacing the slot's jingle. Shows its own message boxes and
+// whole blocks, replacing the slot's jingle, and sets the slot's pad caption
+// to the jingle's name. Tells the user what went wrong through the view and
 // returns true only when the new jingle is stored; on false the slot is as it was.
-bool importJingleFile(int slot, const juce::File& file,
-                      const std::function<void(const juce::String& name)>& setCaption,
-                      const JingleFolders& folders);
-
-// The pads' form: sets the pad's caption (its setBaseText) to the jingle's name.
-template <typename Pad>
-bool importJingleFile(Pad& pad, int slot, const juce::File& file)
-{
-    return importJingleFile(
-        slot, file, [&pad](const juce::String& name) { pad.setBaseText(name); },
-        currentJingleFolders());
-}
+bool importJingleFile(int slot, const juce::File& file);
+bool importJingleFile(int slot, const juce::File& file, const JingleFolders& folders);
 
 } // namespace NsVexlo

@@ -1,8 +1,8 @@
 #include "device/JingleLibrary.h"
 
 #include "device/Constants.h"
-#include "interface/MessageBox.h"
-#include "shell/AssetLocation.h"
+#include "device/AssetLocation.h"
+#include "device/ViewHooks.h"
 
 #include <cmath>
 #include <limits>
@@ -23,12 +23,6 @@ std::optional<JingleFolders>& foldersOverride()
 {
     static std::optional<JingleFolders> folders;
     return folders;
-}
-
-JingleCaptionSetter& captionSetter()
-{
-    static JingleCaptionSetter setter;
-    return setter;
 }
 
 const std::array<double, 256>& byteSines()
@@ -216,15 +210,10 @@ juce::String invalidJingleNameMessage(const juce::String& name)
            + "A name must not be empty, \".\" or \"..\", or contain \"/\" or \"\\\".";
 }
 
-void setJingleCaptionSetter(JingleCaptionSetter setter)
-{
-    captionSetter() = std::move(setter);
-}
-
 //==============================================================================
 bool scanJingleLibrary(bool resetToFactory)
 {
-    return scanJingleLibrary(resetToFactory, currentJingleFolders(), captionSetter());
+    return scanJingleLibrary(resetToFactory, currentJingleFolders(), viewHooks().setPadCaption);
 }
 
 bool scanJingleLibrary(bool resetToFactory, const JingleFolders& folders,
@@ -283,7 +272,7 @@ bool renameJingle(int slot, const juce::String& newName, const JingleFolders& fo
 {
     if (! isPlainJingleName(newName))
     {
-        showMessageBox(juce::MessageBoxIconType::InfoIcon, {}, invalidJingleNameMessage(newName), {});
+        tellUser(invalidJingleNameMessage(newName));
         return false;
     }
     if (slot < 1 || slot > kJingleSlotCount || folders.working.getFullPathName().isEmpty())

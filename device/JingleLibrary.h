@@ -56,14 +56,13 @@ int fingerprintFile(const juce::File& file);
 bool isPlainJingleName(const juce::String& name);
 juce::String invalidJingleNameMessage(const juce::String& name);
 
-// Receives the caption of a jingle pad (slot 1..9) when a scan sets it; the
-// main view registers its pads here.
+// Receives the caption of a jingle pad (slot 1..9) when a scan sets it.
 using JingleCaptionSetter = std::function<void(int slot, const juce::String& name)>;
-void setJingleCaptionSetter(JingleCaptionSetter setter);
 
 // Brings the working folder into its one-jingle-per-slot shape, refills empty
 // slots (or, with resetToFactory, every slot) from the factory library, renames
 // each stored file to its fingerprint and records the sizes in gJingleSizes.
+// The pads' captions go to the view's setPadCaption hook unless given.
 // False only when the working folder cannot be made a folder.
 bool scanJingleLibrary(bool resetToFactory);
 bool scanJingleLibrary(bool resetToFactory, const JingleFolders& folders,

@@ -1,22 +1,15 @@
-#include "device/SettingsFiles.h"
-
 #include "device/Constants.h"
 #include "device/DeviceState.h"
 #include "device/Host.h"
 #include "device/MidiInputHandler.h"
 #include "device/ModeDump.h"
 #include "device/SendQueue.h"
+#include "device/ViewHooks.h"
 
 namespace NsVexlo
 {
 namespace
 {
-std::function<void(int, int, bool)>& stateBinder()
-{
-    static std::function<void(int, int, bool)> binder;
-    return binder;
-}
-
 const char* const kLoadFailed = "Could not load mapping data!";
 
 MidiPortOutput* currentOutput(Host& host)
@@ -24,8 +17,6 @@ MidiPortOutput* currentOutput(Host& host)
     return host.midiInputHandler != nullptr ? host.midiInputHandler->selectedOutput() : nullptr;
 }
 } // namespace
-
-void setStateBinder(std::function<void(int, int, bool)> binder) { stateBinder() = std::move(binder); }
 
 juce::Result Host::saveMapping(const juce::File& file)
 {
@@ -84,7 +75,7 @@ juce::Result Host::loadMapping(const juce::File& file)
 
     const bool sendWasEnabled = gSendEnabled;
     gSendEnabled = false;
-    if (auto& bind = stateBinder())
+    if (auto& bind = viewHooks().bindControls)
         bind(slotId, gCurrentMode, false);
 
     if (slot.isValid() && midiInputHandler != nullptr)

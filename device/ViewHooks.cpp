@@ -8,4 +8,10 @@ ViewHooks& viewHooks()
     return hooks;
 }
 
+void tellUser(const juce::String& message)
+{
+    if (auto& show = viewHooks().showMessage)
+        show({}, message);
+}
+
 } // namespace NsVexlo

@@ -7,6 +7,7 @@
 #include "device/LevelMeter.h"
 #include "device/MidiInputHandler.h"
 #include "device/ViewHooks.h"
+#include "interface/dialogs/Modal.h"
 
 namespace
 {
@@ -88,6 +89,9 @@ void DemoRunnerApplication::initialise(const juce::String&)
     NsVexlo::viewHooks().setTitle = [this](const juce::String& title) {
         if (mainWindow != nullptr)
             mainWindow->setName(title);
+    };
+    NsVexlo::viewHooks().showMessage = [](const juce::String& title, const juce::String& message) {
+        NsVexlo::showMessageBox(juce::MessageBoxIconType::InfoIcon, title, message, {});
     };
     NsVexlo::gMyTimer = new NsVexlo::MyTimer();
     NsVexlo::gPeakTimer = new NsVexlo::TimerForPeak();

@@ -1,4 +1,4 @@
-#include "shell/AssetLocation.h"
+#include "device/AssetLocation.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

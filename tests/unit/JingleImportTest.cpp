@@ -1,5 +1,5 @@
 #include "device/JingleImport.h"
-#include "interface/MessageBox.h"
+#include "device/ViewHooks.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,6 @@ juce::StringArray snapshot(const juce::File& folder)
 
 struct FakePad
 {
-    void setBaseText(const juce::String& text) { caption = text; }
     juce::String caption;
 };
 
@@ -44,12 +43,13 @@ protected:
         folders = jingleFoldersUnder(tmp.child("Korvel"), tmp.child("factory"));
         setJingleFoldersOverride(folders);
         gJingleSizes.fill(0);
-        setMessageBoxObserver([this](const juce::String& m) { messages.add(m); });
+        viewHooks().showMessage = [this](const juce::String&, const juce::String& m) { messages.add(m); };
+        viewHooks().setPadCaption = [this](int, const juce::String& name) { pad.caption = name; };
     }
 
     void TearDown() override
     {
-        setMessageBoxObserver({});
+        viewHooks() = {};
         setJingleFoldersOverride(previousFolders);
         gJingleSizes.fill(0);
     }
@@ -64,7 +64,7 @@ protected:
 
     bool import(int slot, const juce::File& file)
     {
-        return importJingleFile(pad, slot, file);
+        return importJingleFile(slot, file);
     }
 
     juce::File slot(int n) const { return folders.working.getChildFile(juce::String(n)); }
@@ -282,7 +282,7 @@ TEST_F(JingleImport, StagingIsClearedOnlyBelowASafeRoot)
         unsafe.root = root;
         unsafe.staging = staging;
         messages.clear();
-        EXPECT_FALSE(importJingleFile(1, file, {}, unsafe));
+        EXPECT_FALSE(importJingleFile(1, file, unsafe));
         ASSERT_EQ(messages.size(), 1);
         EXPECT_TRUE(messages[0].startsWith("Error: ")) << messages[0];
     }

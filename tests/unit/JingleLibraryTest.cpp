@@ -1,5 +1,5 @@
 #include "device/JingleLibrary.h"
-#include "interface/MessageBox.h"
+#include "device/ViewHooks.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -245,7 +245,7 @@ TEST_F(JingleScan, RenameRefusesUnsafeNamesAndMovesTheFolder)
 {
     writeFile(slot(6).getChildFile("Old/1.mp3"), "x");
     juce::StringArray messages;
-    setMessageBoxObserver([&](const juce::String& m) { messages.add(m); });
+    viewHooks().showMessage = [&](const juce::String&, const juce::String& m) { messages.add(m); };
 
     for (const auto* bad : { "", "..", "../escape", "a/b" })
         EXPECT_FALSE(renameJingle(6, bad, folders)) << bad;
@@ -258,5 +258,5 @@ TEST_F(JingleScan, RenameRefusesUnsafeNamesAndMovesTheFolder)
     EXPECT_TRUE(slot(6).getChildFile("New/1.mp3").existsAsFile());
     EXPECT_FALSE(renameJingle(7, "Nothing", folders)); // no jingle in that slot
     EXPECT_EQ(messages.size(), 4);
-    setMessageBoxObserver({});
+    viewHooks() = {};
 }

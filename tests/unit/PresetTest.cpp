@@ -2,7 +2,7 @@
 #include "device/Converters.h"
 #include "device/ReplyParser.h"
 #include "device/SendQueue.h"
-#include "shell/AssetLocation.h"
+#include "device/AssetLocation.h"
 
 #include <gtest/gtest.h>
 

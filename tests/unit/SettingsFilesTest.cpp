@@ -1,7 +1,7 @@
 #include "device/Constants.h"
 #include "device/DeviceState.h"
 #include "device/MidiInputHandler.h"
-#include "device/SettingsFiles.h"
+#include "device/ViewHooks.h"
 #include "support/SimulatedCard.h"
 #include "support/TestEnvironment.h"
 
@@ -49,7 +49,7 @@ protected:
         host.midiInputHandler.reset();
         gHost = nullptr;
         gMainComp = nullptr;
-        setStateBinder(nullptr);
+        viewHooks() = {};
         resetDeviceState();
     }
 
@@ -77,13 +77,13 @@ TEST_F(SettingsFilesTest, SavedFileLoadsBackAndGoesToTheCard)
     gCurrentMode = 4;
     gSendEnabled = true;
     int bindings = 0;
-    setStateBinder([&](int slot, int mode, bool repaint) {
+    viewHooks().bindControls = [&](int slot, int mode, bool repaint) {
         EXPECT_EQ(slot, 1);
         EXPECT_EQ(mode, 4);
         EXPECT_FALSE(repaint);
         EXPECT_FALSE(gSendEnabled); // held off while the controls are rewritten
         ++bindings;
-    });
+    };
 
     const auto file = folder.child("project.vexlo");
     ASSERT_TRUE(host.saveMapping(file).wasOk());

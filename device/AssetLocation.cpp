@@ -1,4 +1,4 @@
-#include "shell/AssetLocation.h"
+#include "device/AssetLocation.h"
 
 namespace AssetLocationDetail
 {

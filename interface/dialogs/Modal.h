@@ -6,14 +6,19 @@
 
 namespace NsVexlo
 {
+// Every modal thing the view shows goes through here, so that a test can
+// answer it instead of a person. An empty entry shows the real window.
+struct ModalSeam
+{
+    std::function<void(juce::MessageBoxIconType kind, const juce::String& title, const juce::String& message)>
+        messageBox;
+};
+
+ModalSeam& modalSeam();
+
 // Shows a modal message box with no associated component and returns once the
 // user has closed it. An empty button text gives the framework's "OK".
 void showMessageBox(juce::MessageBoxIconType kind, const juce::String& title,
                     const juce::String& message, const juce::String& buttonText);
-
-// Test hook: while set, every message goes to the observer and no window is
-// shown. Pass an empty function to restore the real boxes.
-using MessageBoxObserver = std::function<void(const juce::String& message)>;
-void setMessageBoxObserver(MessageBoxObserver observer);
 
 } // namespace NsVexlo
