@@ -15,7 +15,6 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <cmath>
-#include <functional>
 #include <iostream>
 #include <stdexcept>
 
