@@ -1,5 +1,8 @@
 #include "device/Constants.h"
 
+#include <clocale>
+#include <string>
+
 namespace NsVexlo
 {
 // The maker's identity shown in the About box; change here, nowhere else.
@@ -13,6 +16,8 @@ const juce::String kPresetVersion { "2025.0321" };
 const juce::String kVersionMark { "v" };
 const juce::String kVersion { "0.76" };
 const juce::String kBuildTag { "85r" };
+const juce::String kNoticeStartYear { "2024" };
+const juce::String kCompanyNotice { "Copyright (C) {year} {comp}" };
 
 const juce::Identifier id919 { "9.19" }, idVer { "ver" }, idPid { "pid" }, idProduct { "product" },
     idState { "state" }, idStore { "store" }, idSlots { "slots" }, idSlot { "slot" },
@@ -135,6 +140,29 @@ const juce::String kJingleFolderWindows { juce::String("C:/ProgramData/") + "Kor
 const juce::String kJingleFolderMac { juce::String("~/Library/Application Support/") + "Korvel/"
                                       + kProductFolder + "/jingles/using/" };
 const bool gUseWindowsPaths = isWindows();
+
+juce::String gSystemLanguage()
+{
+    // On Linux the framework reads the language by switching the C library to
+    // the environment's locale and does not switch back; keep ours.
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    auto language = juce::SystemStats::getDisplayLanguage().toLowerCase();
+    std::setlocale(LC_ALL, previous.c_str());
+    return language;
+}
+
+bool gSystemIsChinese() { return isChineseChinaLanguage(gSystemLanguage()); }
+
+bool isChineseChinaLanguage(const juce::String& displayLanguage)
+{
+    const auto parts = juce::StringArray::fromTokens(displayLanguage, "-_", {});
+    if (parts.size() < 2)
+        return false;
+    const auto language = parts[0].trim();
+    const auto region = parts[parts.size() - 1].trim();
+    return (language.equalsIgnoreCase("chinese") && region.equalsIgnoreCase("china"))
+           || (language.equalsIgnoreCase("zh") && region.equalsIgnoreCase("cn"));
+}
 
 bool isAurelModel(int id) { return id == 4142; }
 bool isBrisaModel(int id) { return id == 4115 || id == 4141; }

@@ -23,6 +23,9 @@ extern const juce::String kPresetVersion;
 extern const juce::String kVersionMark;
 extern const juce::String kVersion;
 extern const juce::String kBuildTag;
+extern const juce::String kNoticeStartYear;
+// The maker's notice line of the About box; "{year}" and "{comp}" are filled in there.
+extern const juce::String kCompanyNotice;
 
 //==============================================================================
 // Property names of the state tree
@@ -93,6 +96,15 @@ extern const std::array<SectionLayout, 14> kSectionLayout;
 extern const juce::String kTempFolderWindows, kTempFolderMac, kJingleFolderWindows,
     kJingleFolderMac;
 extern const bool gUseWindowsPaths;
+
+//==============================================================================
+// The system's display language. Read when asked (not during static
+// initialisation); gSystemLanguage is in lower case.
+juce::String gSystemLanguage();
+bool gSystemIsChinese();
+// True for the language Chinese with the region China, in either of the forms
+// the platforms report ("Chinese-China" on Linux, "zh-Hans-CN" or "zh_CN" elsewhere).
+bool isChineseChinaLanguage(const juce::String& displayLanguage);
 
 //==============================================================================
 // Small shared helpers, stateless lambdas as the rest of the code expects.

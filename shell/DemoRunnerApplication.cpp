@@ -8,6 +8,7 @@
 #include "device/MidiInputHandler.h"
 #include "device/ViewHooks.h"
 #include "interface/dialogs/Modal.h"
+#include "interface/look/Fonts.h"
 
 namespace
 {
@@ -68,6 +69,8 @@ bool DemoRunnerApplication::moreThanOneInstanceAllowed() { return false; }
 
 void DemoRunnerApplication::initialise(const juce::String&)
 {
+    NsVexlo::installProductTypeface();
+
     // Until the product view owns the device link, the application does.
     if (NsVexlo::gHost == nullptr)
         NsVexlo::gHost = new NsVexlo::Host();

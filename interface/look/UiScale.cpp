@@ -1,0 +1,6 @@
+#include "interface/look/UiScale.h"
+
+namespace NsVexlo
+{
+float gUiScale = 1.0f;
+}
