@@ -47,7 +47,9 @@ TEST(ModalSeam, SavingOverAnExistingFileAsksFirst)
         EXPECT_EQ(chooseFileToSave({ "Save", folder.get(), "*.vexlo" }), c.result) << c.chosen.getFileName();
         ASSERT_EQ(questions.size(), c.questions);
         if (c.questions > 0)
+        {
             EXPECT_TRUE(questions[0].contains(existing.getFullPathName())) << questions[0];
+        }
     }
     EXPECT_TRUE(existing.existsAsFile());
 }
