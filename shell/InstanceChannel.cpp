@@ -18,8 +18,9 @@ constexpr size_t kRequestSize = sizeof(kRequest) - 1;
 constexpr int kPeerTimeoutMs = 500;
 const char* const kSocketName = "Vexlo.instance";
 
-// A folder of this user's that no one else may enter or change.
-bool isPrivateFolder(const juce::File& folder)
+} // namespace
+
+bool InstanceChannel::isPrivateFolder(const juce::File& folder)
 {
     struct stat st {};
     if (lstat(folder.getFullPathName().toRawUTF8(), &st) != 0)
@@ -27,6 +28,8 @@ bool isPrivateFolder(const juce::File& folder)
     return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
 }
 
+namespace
+{
 bool fillAddress(const juce::File& file, sockaddr_un& address)
 {
     const auto path = file.getFullPathName().toStdString();
@@ -77,17 +80,17 @@ juce::File InstanceChannel::socketFolder()
     return isPrivateFolder(own) ? own : juce::File();
 }
 
-juce::File InstanceChannel::socketFile()
+juce::File InstanceChannel::socketFile(const juce::File& given)
 {
-    const auto folder = socketFolder();
-    return folder == juce::File() ? juce::File() : folder.getChildFile(kSocketName);
+    const auto folder = given == juce::File() ? socketFolder() : given;
+    return folder == juce::File() || ! isPrivateFolder(folder) ? juce::File() : folder.getChildFile(kSocketName);
 }
 
-bool InstanceChannel::listen(std::function<void()> onRequest)
+bool InstanceChannel::listen(std::function<void()> onRequest, const juce::File& folder)
 {
     close();
     sockaddr_un address {};
-    const auto file = socketFile();
+    const auto file = socketFile(folder);
     if (! fillAddress(file, address))
         return false;
 
@@ -163,10 +166,10 @@ void InstanceChannel::close()
     handler = nullptr;
 }
 
-bool InstanceChannel::requestFront()
+bool InstanceChannel::requestFront(const juce::File& folder)
 {
     sockaddr_un address {};
-    if (! fillAddress(socketFile(), address))
+    if (! fillAddress(socketFile(folder), address))
         return false;
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)

@@ -18,16 +18,20 @@ public:
     // user's own and closed to others, else a folder of our own under the
     // temporary folder with the same rights. Empty when neither is safe.
     static juce::File socketFolder();
-    static juce::File socketFile();
+    // The socket in the given folder (the usual one when empty).
+    static juce::File socketFile(const juce::File& folder = {});
 
     // Starts listening; onRequest runs on the message thread for each valid
     // request. False when the channel cannot be opened (the application then
     // runs without it).
-    bool listen(std::function<void()> onRequest);
+    bool listen(std::function<void()> onRequest, const juce::File& folder = {});
     void close();
 
     // Asks a running instance to come to the front. False when none answered.
-    static bool requestFront();
+    static bool requestFront(const juce::File& folder = {});
+
+    // Whether a folder is this user's own and closed to everyone else.
+    static bool isPrivateFolder(const juce::File& folder);
 
     // The exact request, and whether a message read from a peer is it.
     static const char* requestMessage();
