@@ -14,6 +14,10 @@ DemoTaskbarComponent::DemoTaskbarComponent(MainComponent* main) : mainComponent(
     auto templ = loadAssetImage("icon/Korvel-big256-template.png", false);
     if (! colour.isValid())
         colour = fallbackIcon();
+    // The framework maps the icon's window itself; as a temporary window the
+    // window manager leaves it alone, so the tray can take it even when the
+    // window manager is quicker.
+    addToDesktop(juce::ComponentPeer::windowIsTemporary);
     setIconImage(colour, templ);
     setIconTooltip("Vexlo");
 }

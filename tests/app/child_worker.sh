@@ -8,6 +8,7 @@ source "$(dirname "$0")/session.bash"
 parent=$2
 
 own_display
+start_window_manager
 start_tray
 
 # Talks to a worker and holds the connection open until the input ends.

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# A second start brings the running window back to the front, also when it
-# was hidden from the tray, and ends by itself; the running instance keeps
+# With a window manager and a tray running first, as on a desktop: a second
+# start brings the running window back to the front, also when it was hidden
+# from the tray, and ends by itself; the running instance keeps
 # going with its state, which it stores once when it quits.
 set -euo pipefail
 source "$(dirname "$0")/session.bash"
 
 own_display
+start_window_manager
 start_tray
 start_app
 wait_for_window '^Vexlo'
 wait_for_tray_icon
-start_window_manager
 before=$(window_state "$win")
 
 second_start() {
@@ -20,6 +21,8 @@ second_start() {
         sleep 0.02
     done
     sleep 0.3
+    [[ "$(window_state "$win" | awk '{print $3, $4}')" == "$(awk '{print $3, $4}' <<<"$before")" ]] \
+        || { echo "the window changed its size: $(window_state "$win")"; exit 1; }
 }
 
 # Hidden from the tray.

@@ -42,9 +42,9 @@ kill -0 "$pid" || { echo "dismissing ended the application"; exit 1; }
 hide_and_show
 [[ "$(window_state "$win")" == "$before" ]] || { echo "Show did not restore the window in place: $(window_state "$win")"; exit 1; }
 
-# The framework raises a window through the window manager, so "in front"
-# needs one. (It comes after the icon docked: a window manager that is already
-# running takes the framework's icon window for an ordinary window.)
+# The framework raises a window through the window manager, which also
+# places a window that is mapped again by its own rules: from here on only
+# the size is the same.
 start_window_manager
 xmessage -geometry 600x400+700+300 "cover" &
 helper_pids+=($!)
@@ -57,7 +57,9 @@ done
 [[ -n "$cover" ]] || { echo "no covering window"; exit 1; }
 sleep 0.3
 is_above "$cover" "$win" || { echo "the covering window is not on top"; exit 1; }
+size_before=$(window_state "$win" | awk '{print $3, $4}')
 hide_and_show
+[[ "$(window_state "$win" | awk '{print $3, $4}')" == "$size_before" ]] || { echo "Show changed the size"; exit 1; }
 is_above "$win" "$cover" || { echo "the window is not in front after Show"; exit 1; }
 [[ $(( $(active_window) )) == $(( win )) ]] || { echo "the window is not active after Show"; exit 1; }
 
