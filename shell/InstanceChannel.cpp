@@ -75,7 +75,8 @@ juce::File InstanceChannel::socketFolder()
             return folder;
     }
 
-    const juce::File own = juce::File("/tmp").getChildFile("Vexlo-" + juce::String(static_cast<int>(geteuid())));
+    const auto own = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                         .getChildFile("Vexlo-" + juce::String(static_cast<int>(geteuid())));
     mkdir(own.getFullPathName().toRawUTF8(), 0700); // fails harmlessly when it exists
     return isPrivateFolder(own) ? own : juce::File();
 }

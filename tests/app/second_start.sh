@@ -35,15 +35,7 @@ count_stores second_start
 [[ $stores -eq 0 ]] || { echo "the second start stored the state"; exit 1; }
 
 # Behind another window.
-xmessage -geometry 600x400+700+300 "cover" &
-helper_pids+=($!)
-cover=""
-for _ in $(seq 1 100); do
-    cover=$(xdotool search --name '^xmessage$' 2>/dev/null | head -n 1 || true)
-    [[ -n "$cover" ]] && break
-    sleep 0.05
-done
-sleep 0.3
+open_cover_window
 is_above "$cover" "$win" || { echo "the covering window is not on top"; exit 1; }
 second_start
 is_above "$win" "$cover" || { echo "the second start did not bring the window to the front"; exit 1; }
@@ -54,11 +46,6 @@ kill -0 "$pid" || { echo "the running instance ended"; exit 1; }
 title=$(xdotool getwindowname "$win")
 [[ "$title" == Vexlo* ]] || { echo "unexpected title after the second start: $title"; exit 1; }
 
-quit_from_tray() {
-    open_tray_menu
-    pick_menu_item 3
-    wait_for_exit
-}
 count_stores quit_from_tray
 [[ $stores -eq 1 ]] || { echo "the running instance stored the state $stores times"; exit 1; }
 echo "window $before came back twice; one store at quit"

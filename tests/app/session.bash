@@ -60,16 +60,7 @@ wait_for_window() {
 quit_with_ctrl_q() {
     xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win" || true
     xdotool key --clearmodifiers ctrl+q
-    for _ in $(seq 1 200); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-        echo "the application did not quit on Ctrl+Q"
-        exit 1
-    fi
-    wait "$pid" || { echo "the application exited with an error"; cat "$work/app.log"; exit 1; }
-    pid=""
+    wait_for_exit
 }
 
 # A private X server for this test alone, so that a tray or a window manager
@@ -221,4 +212,24 @@ wait_for_exit() {
     fi
     wait "$pid" || { echo "the application exited with an error"; cat "$work/app.log"; exit 1; }
     pid=""
+}
+
+quit_from_tray() {
+    open_tray_menu
+    pick_menu_item 3
+    wait_for_exit
+}
+
+# Opens another window above the others and sets cover to it.
+open_cover_window() {
+    xmessage -geometry 600x400+700+300 "cover" &
+    helper_pids+=($!)
+    cover=""
+    for _ in $(seq 1 100); do
+        cover=$(xdotool search --name '^xmessage$' 2>/dev/null | head -n 1 || true)
+        [[ -n "$cover" ]] && break
+        sleep 0.05
+    done
+    [[ -n "$cover" ]] || { echo "no covering window"; exit 1; }
+    sleep 0.3
 }

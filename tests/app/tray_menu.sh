@@ -46,16 +46,7 @@ hide_and_show
 # places a window that is mapped again by its own rules: from here on only
 # the size is the same.
 start_window_manager
-xmessage -geometry 600x400+700+300 "cover" &
-helper_pids+=($!)
-cover=""
-for _ in $(seq 1 100); do
-    cover=$(xdotool search --name '^xmessage$' 2>/dev/null | head -n 1 || true)
-    [[ -n "$cover" ]] && break
-    sleep 0.05
-done
-[[ -n "$cover" ]] || { echo "no covering window"; exit 1; }
-sleep 0.3
+open_cover_window
 is_above "$cover" "$win" || { echo "the covering window is not on top"; exit 1; }
 size_before=$(window_state "$win" | awk '{print $3, $4}')
 hide_and_show
@@ -64,11 +55,6 @@ is_above "$win" "$cover" || { echo "the window is not in front after Show"; exit
 [[ $(( $(active_window) )) == $(( win )) ]] || { echo "the window is not active after Show"; exit 1; }
 
 # Quit: the same end as the close button, with one store.
-quit_from_tray() {
-    open_tray_menu
-    pick_menu_item 3
-    wait_for_exit
-}
 count_stores quit_from_tray
 echo "stores at quit: $stores"
 [[ $stores -eq 1 ]] || { echo "the state was stored $stores times"; exit 1; }

@@ -72,19 +72,19 @@ juce::String describe(const juce::MemoryBlock& block)
     return text;
 }
 
-std::optional<juce::MemoryBlock> makeMessage(const juce::String& spec)
+std::optional<juce::MemoryBlock> makeMessage(const juce::String& word)
 {
     juce::ValueTree tree("Request");
-    if (spec.startsWith("count="))
-        tree.setProperty("count", spec.fromFirstOccurrenceOf("=", false, false).getIntValue(), nullptr);
-    else if (spec.startsWith("count:"))
-        tree.setProperty("count", spec.fromFirstOccurrenceOf(":", false, false), nullptr);
-    else if (spec == "raw")
+    if (word.startsWith("count="))
+        tree.setProperty("count", word.fromFirstOccurrenceOf("=", false, false).getIntValue(), nullptr);
+    else if (word.startsWith("count:"))
+        tree.setProperty("count", word.fromFirstOccurrenceOf(":", false, false), nullptr);
+    else if (word == "raw")
     {
         const char bytes[] = { '\x00', '\x01', 'x', 'y' };
         return juce::MemoryBlock(bytes, sizeof(bytes));
     }
-    else if (spec != "none")
+    else if (word != "none")
         return std::nullopt;
     return valueTreeToMemoryBlock(tree);
 }
