@@ -4,13 +4,15 @@
 #include "device/DeviceState.h"
 #include "interface/look/Language.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace NsVexlo
 {
 namespace
 {
-// Calls use(c) for every window on the screen drawn with the given look.
+// Calls use(c) for each window on the screen drawn with the given look, until
+// it returns false.
 template <typename Use>
 void forEachWindowDrawnWith(const juce::LookAndFeel& look, Use&& use)
 {
