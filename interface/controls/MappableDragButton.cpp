@@ -39,6 +39,10 @@ void MappableDragButton::mouseDrag(const juce::MouseEvent& e)
 void MappableDragButton::mouseUp(const juce::MouseEvent& e)
 {
     setTopLeftPosition(gDragStartPos);
+    // The pad followed the pointer, so the button would take the release of a
+    // drag for a click; only a press and release in place is one.
+    if (e.mouseWasDraggedSinceMouseDown())
+        setState(juce::Button::buttonNormal);
     MappableButton::mouseUp(e);
 }
 

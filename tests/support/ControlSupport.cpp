@@ -24,6 +24,9 @@ void mouseThroughPeer(juce::Component& c, juce::Point<int> local, juce::Modifier
         ADD_FAILURE() << "not on the desktop: " << c.getName();
         return;
     }
+    // The framework reads the live pointer position from the system for
+    // hover and drag checks: the pointer goes where the event happens.
+    juce::Desktop::setMousePosition(c.localPointToGlobal(local));
     // The platform layer first takes the keys and buttons the event carries
     // as the current ones, then hands the event on.
     juce::ModifierKeys::currentModifiers = mods;

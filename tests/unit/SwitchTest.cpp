@@ -213,7 +213,7 @@ public:
     std::map<int, KnobStandIn> knobs;
 };
 
-class SwitchTest : public vexlo::test::CardFixture
+class SwitchInWindow : public vexlo::test::CardFixture
 {
 protected:
     void SetUp() override
@@ -254,7 +254,7 @@ protected:
 const auto left = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
 } // namespace
 
-TEST_F(SwitchTest, EffectSwitchPressesWriteTheirNodesAndReachTheCard)
+TEST_F(SwitchInWindow, EffectSwitchPressesWriteTheirNodesAndReachTheCard)
 {
     struct Case
     {
@@ -315,7 +315,7 @@ TEST_F(SwitchTest, EffectSwitchPressesWriteTheirNodesAndReachTheCard)
     }
 }
 
-TEST_F(SwitchTest, KnobsOfASectionFollowTheirSwitch)
+TEST_F(SwitchInWindow, KnobsOfASectionFollowTheirSwitch)
 {
     useMode(2);
     auto& eq = bench->sw(18);
@@ -342,7 +342,7 @@ TEST_F(SwitchTest, KnobsOfASectionFollowTheirSwitch)
     EXPECT_EQ(sendToCard(), (std::vector<Bytes> { valueMessage(0x1D, 0x00), valueMessage(0x1F, 0x00) }));
 }
 
-TEST_F(SwitchTest, ASecondChangeBeforeTheSendReplacesTheFirst)
+TEST_F(SwitchInWindow, ASecondChangeBeforeTheSendReplacesTheFirst)
 {
     useMode(2);
     auto& eq = bench->sw(18);
@@ -365,7 +365,7 @@ TEST_F(SwitchTest, ASecondChangeBeforeTheSendReplacesTheFirst)
     EXPECT_TRUE(sendToCard().empty());
 }
 
-TEST_F(SwitchTest, VocalTuneAndHarmonyExcludeEachOther)
+TEST_F(SwitchInWindow, VocalTuneAndHarmonyExcludeEachOther)
 {
     useMode(2);
     auto& tune = bench->sw(33);
@@ -410,7 +410,7 @@ TEST_F(SwitchTest, VocalTuneAndHarmonyExcludeEachOther)
     EXPECT_EQ(sendToCard(), (std::vector<Bytes> { valueMessage(0x14, 0x00) }));
 }
 
-TEST_F(SwitchTest, TheActiveTuneLightsItsKey)
+TEST_F(SwitchInWindow, TheActiveTuneLightsItsKey)
 {
     struct Case
     {
@@ -436,7 +436,7 @@ TEST_F(SwitchTest, TheActiveTuneLightsItsKey)
     }
 }
 
-TEST_F(SwitchTest, TheOtherTunesUnqueuedWriteDoesNotSwallowItsNextClick)
+TEST_F(SwitchInWindow, TheOtherTunesUnqueuedWriteDoesNotSwallowItsNextClick)
 {
     useMode(2);
     auto& tune = bench->sw(33);
@@ -461,7 +461,7 @@ TEST_F(SwitchTest, TheOtherTunesUnqueuedWriteDoesNotSwallowItsNextClick)
     EXPECT_EQ(sendToCard(), (std::vector<Bytes> { valueMessage(0x14, 0x00) }));
 }
 
-TEST_F(SwitchTest, BgmPitchParksItsShiftWhileOff)
+TEST_F(SwitchInWindow, BgmPitchParksItsShiftWhileOff)
 {
     useMode(2);
     auto& bgm = bench->sw(40);
@@ -494,7 +494,7 @@ TEST_F(SwitchTest, BgmPitchParksItsShiftWhileOff)
     EXPECT_EQ(knob.shown, -3.0);
 }
 
-TEST_F(SwitchTest, MenuSwitchesShowTheDevelopingMessage)
+TEST_F(SwitchInWindow, MenuSwitchesShowTheDevelopingMessage)
 {
     updateTranslatedMessages();
     vexlo::test::MessageBoxRecorder boxes;
