@@ -60,17 +60,7 @@ public:
             p->titleBar->sectionSwitch->setLookAndFeel(nullptr);
     }
 
-    void paint(juce::Graphics& g) override
-    {
-        g.fillAll(NsVexlo::kPaletteBackground);
-        for (auto& p : panels)
-        {
-            g.setColour(NsVexlo::kPaletteTitleDark);
-            g.fillRect(p->getBounds().withHeight(scaledSize(NsVexlo::kSectionTitleHeight) + 1));
-            g.setColour(NsVexlo::kPaletteTitleGrey);
-            g.drawRect(p->getBounds());
-        }
-    }
+    void paint(juce::Graphics& g) override { paintPanelBackdrop(g, panels); }
 
     void resized() override
     {
