@@ -17,15 +17,15 @@ using NsVexlo::scaledSize;
 class SwitchRow : public juce::Component
 {
 public:
-    struct Spec
+    struct Entry
     {
         int section;
         const char* id;
         bool on, showText, hovered;
     };
-    static const std::vector<Spec>& specs()
+    static const std::vector<Entry>& entries()
     {
-        static const std::vector<Spec> list {
+        static const std::vector<Entry> list {
             { 0, "1", true, true, false },    { 1, "2", true, true, true },     { 6, "18", true, true, false },
             { 6, "18", false, true, false },  { 9, "28", false, false, false }, { 10, "33", true, true, true },
             { 11, "37", false, true, true },  { 12, "40", true, true, false },
@@ -33,11 +33,11 @@ public:
         return list;
     }
     static constexpr int kWidth = 150;
-    static int designWidth() { return kWidth * static_cast<int>(specs().size()); }
+    static int designWidth() { return kWidth * static_cast<int>(entries().size()); }
 
     SwitchRow()
     {
-        for (const auto& s : specs())
+        for (const auto& s : entries())
         {
             const bool menu = juce::String(s.id).getIntValue() <= 2;
             auto panel = std::make_unique<NsVexlo::SubView>(NsVexlo::kSectionNames[s.section], true, true, s.on,

@@ -45,20 +45,20 @@ public:
     int updates = 0;
 };
 
-struct PanelSpec
+struct PanelEntry
 {
     int section; // index into kSectionNames
     int switchId;
     bool startsOn;
 };
-const PanelSpec kPanels[] = {
+const PanelEntry kPanels[] = {
     { 0, 1, true },   { 1, 2, true },    { 4, 12, true },  { 5, 15, false },
     { 6, 18, false }, { 9, 28, true },   { 10, 33, false }, { 11, 37, false },
     { 12, 40, true }, { 13, 43, true },
 };
 
 // Knob index -> (section 0 or mode, control ids by position), as the binding attaches them.
-struct KnobSpec
+struct KnobEntry
 {
     int index;
     bool shared;
@@ -66,7 +66,7 @@ struct KnobSpec
     int id = 0;
     bool inverted = false;
 };
-const KnobSpec kKnobs[] = {
+const KnobEntry kKnobs[] = {
     { 5, false, { 14 } },  { 6, false, { 15 }, 14, true }, { 7, false, { 16 } },  { 8, false, { 17 } },
     { 9, false, { 31 } },  { 10, false, { 32 } },          { 11, false, { 41 }, 34 },
     { 12, false, { 38, 46 }, 38 },                         { 13, false, { 47 }, 39 },
@@ -101,14 +101,14 @@ public:
     SwitchBench() : stage(760, 360)
     {
         int n = 0;
-        for (const auto& spec : kPanels)
+        for (const auto& entry : kPanels)
         {
-            auto panel = std::make_unique<SubView>(kSectionNames[spec.section], true, true, spec.startsOn,
-                                                   spec.switchId <= 2 ? "" : "G", spec.switchId <= 2 ? 0.0f : -1.0f);
-            panel->titleBar->sectionSwitch->setComponentID(juce::String(spec.switchId));
+            auto panel = std::make_unique<SubView>(kSectionNames[entry.section], true, true, entry.startsOn,
+                                                   entry.switchId <= 2 ? "" : "G", entry.switchId <= 2 ? 0.0f : -1.0f);
+            panel->titleBar->sectionSwitch->setComponentID(juce::String(entry.switchId));
             panel->setBounds((n % 5) * 150, (n / 5) * 60, 150, 60);
             stage.addAndMakeVisible(*panel);
-            panels[spec.switchId] = std::move(panel);
+            panels[entry.switchId] = std::move(panel);
             ++n;
         }
         for (int k = 0; k < 12; ++k)
@@ -124,11 +124,11 @@ public:
         scale.setComponentID("36");
         scale.setBounds(200, 140, 40, 26);
         stage.addChildComponent(scale);
-        for (const auto& spec : kKnobs)
+        for (const auto& entry : kKnobs)
         {
-            auto& knob = knobs[spec.index];
-            knob.id = spec.id;
-            knob.inverted = spec.inverted;
+            auto& knob = knobs[entry.index];
+            knob.id = entry.id;
+            knob.inverted = entry.inverted;
         }
         setSwitchLinks(this);
         stage.show();
@@ -144,12 +144,12 @@ public:
         const auto node = [&](bool shared, int id) {
             return slot.getChildWithProperty(idId, shared ? 0 : mode).getChildWithProperty(idId, id);
         };
-        for (const auto& spec : kKnobs)
+        for (const auto& entry : kKnobs)
         {
-            auto& knob = knobs[spec.index];
+            auto& knob = knobs[entry.index];
             knob.nodes.clear();
-            for (int id : spec.controls)
-                knob.nodes.add(node(spec.shared, id));
+            for (int id : entry.controls)
+                knob.nodes.add(node(entry.shared, id));
         }
         scale.nodes = { node(false, 40), node(false, 48) };
         for (auto& key : keys)
