@@ -6,6 +6,7 @@
 #include "interface/logos/AboutBox.h"
 #include "interface/pages/HotkeyPage.h"
 #include "interface/pages/MidiPage.h"
+#include "support/ControlSupport.h"
 #include "support/MainViewStandIn.h"
 #include "support/SimulatedCard.h"
 
@@ -19,13 +20,8 @@ std::unique_ptr<juce::Component> shownMenu(juce::PopupMenu menu, juce::LookAndFe
     menu.setLookAndFeel(&look);
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetScreenArea({ 100, 100, 1, 1 }));
     juce::Image image;
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = desktop.getNumComponents(); --i >= 0;)
-        if (auto* c = desktop.getComponent(i); c != nullptr && c->getName() == "menu")
-        {
-            image = c->createComponentSnapshot(c->getLocalBounds(), true, 1.0f);
-            break;
-        }
+    if (const auto menus = test::shownMenuWindows(); ! menus.empty())
+        image = menus.back()->createComponentSnapshot(menus.back()->getLocalBounds(), true, 1.0f);
     juce::PopupMenu::dismissAllActiveMenus();
     auto shown = std::make_unique<juce::ImageComponent>();
     shown->setImage(image);

@@ -8,6 +8,7 @@
 #include "interface/logos/AboutBox.h"
 #include "interface/look/Language.h"
 #include "support/DeviceLinkFixture.h"
+#include "support/ControlSupport.h"
 #include "support/MainViewStandIn.h"
 #include "support/MenuDriver.h"
 #include "support/ProtocolCard.h"
@@ -21,12 +22,7 @@ namespace
 {
 const juce::String kChinese = juce::String::fromUTF8(u8"\u4e2d\u6587");
 
-struct Box
-{
-    juce::String title, message;
-};
-
-class MenuBarOnScreen : public DeviceLinkFixture
+class MenuBarInWindow : public DeviceLinkFixture
 {
 protected:
     void SetUp() override
@@ -37,9 +33,6 @@ protected:
         gMainComp = reinterpret_cast<MainComp*>(&mainViewStandInAddress);
 
         auto& seam = modalSeam();
-        seam.messageBox = [this](juce::MessageBoxIconType, const juce::String& title, const juce::String& message) {
-            boxes.push_back({ title, message });
-        };
         seam.question = [this](const juce::String&, const juce::String& message, const juce::String&,
                                const juce::String&) {
             questions.add(message);
@@ -53,19 +46,14 @@ protected:
         seam.fileToOpen = chooser;
 
         view = std::make_unique<MainViewStandIn>();
-        view->setBounds(100, 100, 500, 200);
-        view->setVisible(true);
-        view->addToDesktop(0);
-        // Activated, as a window manager does on a click: a menu closes when
-        // its application is not the active one.
-        view->toFront(true);
-        ASSERT_TRUE(runLoopUntil([this] { return view->isShowing() && juce::Process::isForegroundProcess(); }, 2000));
+        stage.addAndMakeVisible(*view);
+        view->setBounds(stage.getLocalBounds());
+        stage.show();
     }
 
     void TearDown() override
     {
-        juce::PopupMenu::dismissAllActiveMenus();
-        runLoopUntil([] { return openMenuWindows().empty(); }, 1000);
+        dismissShownMenus();
         view.reset();
         modalSeam() = {};
         gChineseUi = true;
@@ -83,10 +71,15 @@ protected:
         for (const auto& text : path)
         {
             const bool last = ++step == static_cast<int>(path.size());
-            ASSERT_TRUE(last ? clickMenuItem(text) : hoverMenuItem(text)) << text;
+            ASSERT_TRUE(last ? pickShownMenuItem(text) : hoverShownMenuItem(text)) << text;
         }
-        ASSERT_TRUE(runLoopUntil([] { return openMenuWindows().empty(); }, 2000));
-        runLoopUntil([] { return false; }, 150);
+        settle(150);
+    }
+
+    void forgetBoxes()
+    {
+        boxes.messages.clear();
+        boxes.titles.clear();
     }
 
     juce::StringArray barNames() const
@@ -112,8 +105,9 @@ protected:
 
     int mainViewStandInAddress = 0;
     ProtocolCard card { *ports, 4142, kAurelPort };
+    MessageBoxRecorder boxes;
+    Stage stage { 500, 200 };
     std::unique_ptr<MainViewStandIn> view;
-    std::vector<Box> boxes;
     juce::StringArray questions;
     bool agreeToReplace = false;
     std::vector<FileRequest> requests;
@@ -122,12 +116,12 @@ protected:
 };
 } // namespace
 
-TEST_F(MenuBarOnScreen, MenusShowTheirItemsInTheCurrentLanguage)
+TEST_F(MenuBarInWindow, MenusShowTheirItemsInTheCurrentLanguage)
 {
     struct Case
     {
         bool chinese;
-        juce::StringArray names, fileItems, settingItems, languageItems;
+        juce::StringArray names, fileItems, settingItems;
         int tickedLanguage;
     };
     const Case cases[] = {
@@ -135,7 +129,6 @@ TEST_F(MenuBarOnScreen, MenusShowTheirItemsInTheCurrentLanguage)
           { "File", "Setting" },
           { "Save project as..", "Load project..", "About Vexlo..", "Check for update..", "Quit (Ctrl+Q)" },
           { "Language", "Reset" },
-          { "English", kChinese },
           0 },
         { true,
           { juce::String::fromUTF8(u8"文件"), juce::String::fromUTF8(u8"设置") },
@@ -143,8 +136,13 @@ TEST_F(MenuBarOnScreen, MenusShowTheirItemsInTheCurrentLanguage)
             juce::String::fromUTF8(u8"关于 Vexlo.."), juce::String::fromUTF8(u8"检查更新.."),
             juce::String::fromUTF8(u8"退出 (Ctrl+Q)") },
           { juce::String::fromUTF8(u8"语言"), juce::String::fromUTF8(u8"重置") },
-          { "English", kChinese },
           1 },
+    };
+    const auto texts = [] {
+        juce::StringArray out;
+        for (const auto& item : shownMenuItems())
+            out.add(item.text);
+        return out;
     };
     for (const auto& c : cases)
     {
@@ -156,30 +154,26 @@ TEST_F(MenuBarOnScreen, MenusShowTheirItemsInTheCurrentLanguage)
         gMenuOpen = false;
         ASSERT_TRUE(openBarMenu(*view->bar, 0));
         EXPECT_TRUE(gMenuOpen); // the press cleared it, the release set it
-        ASSERT_EQ(openMenuWindows().size(), 1u);
-        auto* fileMenu = openMenuWindows().front();
-        EXPECT_EQ(menuItemTexts(*fileMenu), c.fileItems);
-        EXPECT_EQ(&fileMenu->getLookAndFeel(), &view->model->lookAndFeel);
-
-        // Moving along the bar opens the other menu, and its submenu on a hover.
+        EXPECT_EQ(texts(), c.fileItems);
+        EXPECT_EQ(&shownMenuWindows().front()->getLookAndFeel(), &view->model->lookAndFeel);
         pressKey(*view, juce::KeyPress(juce::KeyPress::escapeKey));
-        ASSERT_TRUE(runLoopUntil([] { return openMenuWindows().empty(); }, 1000));
+        ASSERT_TRUE(runLoopUntil([] { return ! isMenuShowing(); }, 1000));
+
+        // The language submenu opens on a rest and ticks the current language.
         ASSERT_TRUE(openBarMenu(*view->bar, 1));
-        EXPECT_EQ(menuItemTexts(*openMenuWindows().front()), c.settingItems);
-        ASSERT_TRUE(hoverMenuItem(c.settingItems[0]));
-        ASSERT_EQ(openMenuWindows().size(), 2u);
-        auto* languages = openMenuWindows().back();
-        EXPECT_EQ(menuItemTexts(*languages), c.languageItems);
-        for (int i = 0; i < 2; ++i)
-            EXPECT_EQ(languages->getChildComponent(i)->getAccessibilityHandler()->getCurrentState().isChecked(),
-                      i == c.tickedLanguage)
-                << i;
-        juce::PopupMenu::dismissAllActiveMenus();
-        ASSERT_TRUE(runLoopUntil([] { return openMenuWindows().empty(); }, 1000));
+        EXPECT_EQ(texts(), c.settingItems);
+        ASSERT_TRUE(hoverShownMenuItem(c.settingItems[0]));
+        const auto items = shownMenuItems();
+        ASSERT_EQ(items.size(), 4u);
+        EXPECT_EQ(items[2].text, "English");
+        EXPECT_EQ(items[3].text, kChinese);
+        EXPECT_EQ(items[2].ticked, c.tickedLanguage == 0);
+        EXPECT_EQ(items[3].ticked, c.tickedLanguage == 1);
+        dismissShownMenus();
     }
 }
 
-TEST_F(MenuBarOnScreen, SavedProjectLoadsBackAndGoesToTheCard)
+TEST_F(MenuBarInWindow, SavedProjectLoadsBackAndGoesToTheCard)
 {
     connectCard();
     gCurrentMode = 2;
@@ -190,8 +184,8 @@ TEST_F(MenuBarOnScreen, SavedProjectLoadsBackAndGoesToTheCard)
 
     chosenFile = folder.child("show.vexlo");
     choose(0, { "Save project as.." });
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].message, "Save settings succeeded!");
+    ASSERT_EQ(boxes.messages.size(), 1);
+    EXPECT_EQ(boxes.messages[0], "Save settings succeeded!");
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].title, "Save Settings");
     EXPECT_EQ(requests[0].patterns, "*.vexlo");
@@ -199,8 +193,8 @@ TEST_F(MenuBarOnScreen, SavedProjectLoadsBackAndGoesToTheCard)
 
     gain.setProperty(idValue, 99.0, nullptr);
     choose(0, { "Load project.." });
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].message, "Load settings succeeded!");
+    ASSERT_EQ(boxes.messages.size(), 2);
+    EXPECT_EQ(boxes.messages[1], "Load settings succeeded!");
     EXPECT_EQ(requests[1].title, "Load Settings");
 
     EXPECT_EQ(static_cast<double>(ctl(2, 20).getProperty(idValue)), 40.0);
@@ -227,7 +221,7 @@ TEST_F(MenuBarOnScreen, SavedProjectLoadsBackAndGoesToTheCard)
     EXPECT_EQ(static_cast<int>(gSendQueue.getChild(0).getProperty(idId)), 8);
 }
 
-TEST_F(MenuBarOnScreen, SavingOverAProjectFromTheMenuAsksFirst)
+TEST_F(MenuBarInWindow, SavingOverAProjectFromTheMenuAsksFirst)
 {
     chosenFile = folder.child("old.vexlo");
     ASSERT_TRUE(chosenFile.replaceWithText("mine"));
@@ -237,17 +231,17 @@ TEST_F(MenuBarOnScreen, SavingOverAProjectFromTheMenuAsksFirst)
         SCOPED_TRACE(agree ? "agreed" : "declined");
         agreeToReplace = agree;
         questions.clear();
-        boxes.clear();
+        forgetBoxes();
         choose(0, { "Save project as.." });
         ASSERT_EQ(questions.size(), 1);
         EXPECT_TRUE(questions[0].contains(chosenFile.getFullPathName()));
         EXPECT_EQ(chosenFile.loadFileAsString() == "mine", ! agree);
-        EXPECT_EQ(boxes.size(), agree ? 1u : 0u);
+        EXPECT_EQ(boxes.messages.size(), agree ? 1 : 0);
     }
     EXPECT_TRUE(juce::ValueTree::fromXml(chosenFile.loadFileAsString()).isEquivalentTo(state()));
 }
 
-TEST_F(MenuBarOnScreen, FailedLoadChangesNothingAndSaysSo)
+TEST_F(MenuBarInWindow, FailedLoadChangesNothingAndSaysSo)
 {
     connectCard();
     gSendEnabled = true;
@@ -262,12 +256,12 @@ TEST_F(MenuBarOnScreen, FailedLoadChangesNothingAndSaysSo)
     for (const auto& c : { Case { "not XML", "this is no project" }, Case { "no state", "<other a=\"1\"/>" } })
     {
         SCOPED_TRACE(c.name);
-        boxes.clear();
+        forgetBoxes();
         chosenFile = folder.child(juce::String(c.name) + ".vexlo");
         ASSERT_TRUE(chosenFile.replaceWithText(c.content));
         choose(0, { "Load project.." });
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].message, "Error: Could not load mapping data!");
+        ASSERT_EQ(boxes.messages.size(), 1);
+        EXPECT_EQ(boxes.messages[0], "Error: Could not load mapping data!");
         EXPECT_TRUE(state().isEquivalentTo(before));
         EXPECT_TRUE(view->bindings.empty());
         EXPECT_EQ(view->updates, 0);
@@ -277,21 +271,21 @@ TEST_F(MenuBarOnScreen, FailedLoadChangesNothingAndSaysSo)
     EXPECT_EQ(ports->receivedCount(), 0u);
 
     // A cancelled chooser does nothing at all.
-    boxes.clear();
+    forgetBoxes();
     chosenFile = juce::File();
     choose(0, { "Load project.." });
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.messages.isEmpty());
 }
 
-TEST_F(MenuBarOnScreen, AboutAndTheFirmwareVersion)
+TEST_F(MenuBarInWindow, AboutAndTheFirmwareVersion)
 {
     choose(0, { "About Vexlo.." });
     const auto about = makeAboutText(buildDate(), buildTime(), NoticeYears::buildYear);
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].title, "Vexlo v0.76");
-    EXPECT_TRUE(boxes[0].message.startsWith("85r built on "));
-    EXPECT_TRUE(boxes[0].message.contains("Copyright (C) " + buildDate().getLastCharacters(4) + " "));
-    EXPECT_EQ(boxes[0].message, about.message);
+    ASSERT_EQ(boxes.messages.size(), 1);
+    EXPECT_EQ(boxes.titles[0], "Vexlo v0.76");
+    EXPECT_TRUE(boxes.messages[0].startsWith("85r built on "));
+    EXPECT_TRUE(boxes.messages[0].contains("Copyright (C) " + buildDate().getLastCharacters(4) + " "));
+    EXPECT_EQ(boxes.messages[0], about.message);
 
     struct Case
     {
@@ -308,7 +302,7 @@ TEST_F(MenuBarOnScreen, AboutAndTheFirmwareVersion)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.shown);
-        boxes.clear();
+        forgetBoxes();
         setLanguage(c.chinese);
         view->renewMenuModel();
         if (c.firmware != nullptr && gFirmwareVersion.isEmpty())
@@ -320,12 +314,12 @@ TEST_F(MenuBarOnScreen, AboutAndTheFirmwareVersion)
             ASSERT_TRUE(runLoopUntil([&] { return gFirmwareVersion == c.firmware; }, 2000));
         }
         choose(0, { c.chinese ? juce::String::fromUTF8(u8"检查更新..") : juce::String("Check for update..") });
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].message, juce::String::fromUTF8(c.shown));
+        ASSERT_EQ(boxes.messages.size(), 1);
+        EXPECT_EQ(boxes.messages[0], juce::String::fromUTF8(c.shown));
     }
 }
 
-TEST_F(MenuBarOnScreen, LanguageItemsSwitchTheTextsAndTellTheCard)
+TEST_F(MenuBarInWindow, LanguageItemsSwitchTheTextsAndTellTheCard)
 {
     connectCard();
     struct Case
@@ -366,7 +360,7 @@ TEST_F(MenuBarOnScreen, LanguageItemsSwitchTheTextsAndTellTheCard)
     }
 }
 
-TEST_F(MenuBarOnScreen, JingleResetRestoresTheFactoryJingles)
+TEST_F(MenuBarInWindow, JingleResetRestoresTheFactoryJingles)
 {
     const auto previous = currentJingleFolders();
     const auto folders = jingleFoldersUnder(folder.child("Korvel"), folder.child("factory"));
@@ -390,11 +384,11 @@ TEST_F(MenuBarOnScreen, JingleResetRestoresTheFactoryJingles)
     EXPECT_EQ(view->renewals, 1);
 }
 
-TEST_F(MenuBarOnScreen, RenewalWhileAMenuIsOpenKeepsTheOldModelUntilTheMenuCloses)
+TEST_F(MenuBarInWindow, RenewalWhileAMenuIsOpenKeepsTheOldModelUntilTheMenuCloses)
 {
     ASSERT_TRUE(openBarMenu(*view->bar, 0));
     juce::WeakReference<MyMenuBarModel> old = view->model.get();
-    auto* menu = openMenuWindows().front();
+    auto* menu = shownMenuWindows().front();
 
     // The flag does not always know: a press and drag opens a menu with it clear.
     gMenuOpen = false;
@@ -407,9 +401,9 @@ TEST_F(MenuBarOnScreen, RenewalWhileAMenuIsOpenKeepsTheOldModelUntilTheMenuClose
     EXPECT_EQ(view->bar->retiredCount(), 1u);
 
     // The open menu still works; its item runs on the new model.
-    ASSERT_TRUE(clickMenuItem("About Vexlo.."));
-    ASSERT_TRUE(runLoopUntil([&] { return ! boxes.empty(); }, 2000));
-    EXPECT_EQ(boxes[0].title, "Vexlo v0.76");
+    ASSERT_TRUE(pickShownMenuItem("About Vexlo.."));
+    ASSERT_TRUE(runLoopUntil([&] { return ! boxes.messages.isEmpty(); }, 2000));
+    EXPECT_EQ(boxes.titles[0], "Vexlo v0.76");
     EXPECT_TRUE(runLoopUntil([&] { return old == nullptr; }, 1000));
     EXPECT_EQ(view->bar->retiredCount(), 0u);
 

@@ -1,8 +1,7 @@
 #include "interface/pages/HotkeyPage.h"
 #include "interface/pages/MidiPage.h"
-#include "support/LookSupport.h"
 #include "support/MainViewStandIn.h"
-#include "support/MenuDriver.h"
+#include "support/ControlSupport.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -72,19 +71,19 @@ TEST(MidiPage, RowsOfCaptionsAndLists)
     EXPECT_EQ(pixelAt(page, 2, 2), juce::Colour(0xFF484848));
 }
 
-TEST(MidiPageOnScreen, AChangedListUpdatesTheMainView)
+TEST(MidiPageInWindow, AChangedListUpdatesTheMainView)
 {
-    vexlo::test::MainViewStandIn view;
+    using namespace vexlo::test;
+    MainViewStandIn view;
     MidiPage page;
-    page.setBounds(100, 100, 500, 400);
-    page.setVisible(true);
-    page.addToDesktop(0);
-    page.toFront(true);
-    ASSERT_TRUE(vexlo::test::runLoopUntil([&] { return page.isShowing(); }, 2000));
+    Stage stage(500, 400);
+    stage.addAndMakeVisible(page);
+    page.setBounds(stage.getLocalBounds());
+    stage.show();
     const auto updatesAfter = [&](std::function<void()> change) {
         const int before = view.updates;
         change();
-        vexlo::test::runLoopUntil([] { return false; }, 100);
+        settle(100);
         return view.updates - before;
     };
 
@@ -96,14 +95,12 @@ TEST(MidiPageOnScreen, AChangedListUpdatesTheMainView)
 
     // A press on the empty mode list opens its (empty) list and changes nothing.
     EXPECT_EQ(updatesAfter([&] {
-                  vexlo::test::clickThroughPeer(*page.modeBox, { 10, 10 },
-                                                juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
-                  EXPECT_TRUE(vexlo::test::runLoopUntil([] { return ! vexlo::test::openMenuWindows().empty(); }, 1000));
-                  juce::PopupMenu::dismissAllActiveMenus();
+                  clickCentre(*page.modeBox);
+                  EXPECT_TRUE(runLoopUntil([] { return isMenuShowing(); }, 1000));
+                  dismissShownMenus();
               }),
               0);
 
     page.modeBox->addItem("A", 1);
     EXPECT_EQ(updatesAfter([&] { page.modeBox->setSelectedId(1, juce::sendNotification); }), 1);
-    vexlo::test::runLoopUntil([] { return vexlo::test::openMenuWindows().empty(); }, 1000);
 }
