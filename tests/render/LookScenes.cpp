@@ -215,6 +215,12 @@ std::vector<RenderScene> lookScenes()
     };
 }
 
-std::vector<RenderScene> allScenes() { return lookScenes(); }
+std::vector<RenderScene> allScenes()
+{
+    auto scenes = lookScenes();
+    for (auto& s : knobScenes())
+        scenes.push_back(std::move(s));
+    return scenes;
+}
 
 } // namespace vexlo::render

@@ -21,5 +21,6 @@ struct RenderScene
 // Every scene; each room adds its own list here.
 std::vector<RenderScene> allScenes();
 std::vector<RenderScene> lookScenes();
+std::vector<RenderScene> knobScenes();
 
 } // namespace vexlo::render
