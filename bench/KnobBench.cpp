@@ -7,6 +7,7 @@
 #include "device/SendQueue.h"
 #include "interface/controls/CommonKnob.h"
 #include "interface/look/UiScale.h"
+#include "support/ControlSupport.h"
 #include "support/KnobSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -74,7 +75,7 @@ struct KnobOnDesktop
     {
         resetDeviceState();
         gSendQueue = juce::ValueTree("mode");
-        node = vexlo::test::shippedPreset()
+        node = vexlo::test::loadShippedPreset()
                    .getChildWithProperty(idId, 1)
                    .getChildWithProperty(idId, 0)
                    .getChildWithProperty(idId, 3); // "HP", above -18 dB: every step written

@@ -1,34 +1,15 @@
 #include "shell/DemoRunnerApplication.h"
 
-#include "device/Constants.h"
-#include "device/DeviceState.h"
-#include "device/DeviceWatch.h"
-#include "device/Host.h"
-#include "device/LevelMeter.h"
-#include "device/MidiInputHandler.h"
-#include "device/ViewHooks.h"
-#include "interface/dialogs/Modal.h"
 #include "interface/look/Fonts.h"
+#include "shell/ChildWorker.h"
+#include "shell/DemoRegistry.h"
+#include "shell/DemoTaskbarComponent.h"
+#include "shell/InstanceChannel.h"
+#include "shell/MainComponent.h"
 
 namespace
 {
 int roundThenTruncate(float v) { return static_cast<int>(std::round(v)); }
-
-// Stands in the window until the product view takes its place.
-class PlaceholderComponent : public juce::Component
-{
-public:
-    PlaceholderComponent() { setOpaque(true); }
-
-    void paint(juce::Graphics& g) override
-    {
-        g.fillAll(NsVexlo::kPaletteBackground);
-        g.setColour(NsVexlo::kPaletteSlateFaint);
-        g.setFont(juce::Font(20.0f));
-        g.drawText(NsVexlo::gProductTitle + " " + NsVexlo::kVersionMark + NsVexlo::kVersion,
-                   getLocalBounds(), juce::Justification::centred);
-    }
-};
 } // namespace
 
 //==============================================================================
@@ -65,15 +46,34 @@ DemoRunnerApplication::~DemoRunnerApplication() { mainWindow.reset(); }
 
 const juce::String DemoRunnerApplication::getApplicationName() { return "Vexlo"; }
 const juce::String DemoRunnerApplication::getApplicationVersion() { return "1.00"; }
-bool DemoRunnerApplication::moreThanOneInstanceAllowed() { return false; }
 
-void DemoRunnerApplication::initialise(const juce::String&)
+bool DemoRunnerApplication::moreThanOneInstanceAllowed()
 {
-    NsVexlo::installProductTypeface();
+    // A worker belongs to its parent, which may well be the running instance.
+    return isWorkerCommandLine(getCommandLineParameters());
+}
 
-    // Until the product view owns the device link, the application does.
-    if (NsVexlo::gHost == nullptr)
-        NsVexlo::gHost = new NsVexlo::Host();
+void DemoRunnerApplication::initialise(const juce::String& commandLine)
+{
+    initialised = true;
+    registerAllDemoEntries();
+    if (startChildProcessWorker(commandLine))
+        return;
+
+    if (isWorkerCommandLine(commandLine))
+    {
+        // Let past the single-instance rule as a worker but without a parent:
+        // as a windowed instance the rule holds again.
+        workerFallbackLock = std::make_unique<juce::InterProcessLock>("juceAppLock_" + getApplicationName());
+        if (! workerFallbackLock->enter(0))
+        {
+            giveWayToRunningInstance();
+            quitApplication();
+            return;
+        }
+    }
+
+    NsVexlo::installProductTypeface();
 
     auto window = std::make_unique<MainAppWindow>(getApplicationName());
     if (! window->hasProductView)
@@ -84,41 +84,25 @@ void DemoRunnerApplication::initialise(const juce::String&)
     }
     mainWindow = std::move(window);
 
-    // Until the product view exists, stand in for what it sets up for the
-    // device link, and show the link's title in the main window.
-    NsVexlo::gDeviceProductId = NsVexlo::gWantedProductId;
-    if (! NsVexlo::gSendQueue.isValid())
-        NsVexlo::gSendQueue = juce::ValueTree("mode");
-    NsVexlo::viewHooks().setTitle = [this](const juce::String& title) {
-        if (mainWindow != nullptr)
-            mainWindow->setName(title);
-    };
-    NsVexlo::viewHooks().showMessage = [](const juce::String& title, const juce::String& message) {
-        NsVexlo::showMessageBox(juce::MessageBoxIconType::InfoIcon, title, message, {});
-    };
-    NsVexlo::gMyTimer = new NsVexlo::MyTimer();
-    NsVexlo::gPeakTimer = new NsVexlo::TimerForPeak();
-    NsVexlo::gMyTimer->startTimer(NsVexlo::MyTimer::kFirstDelay);
-    NsVexlo::gPeakTimer->startTimer(NsVexlo::TimerForPeak::kFastPeriod);
+    instanceChannel = std::make_unique<InstanceChannel>();
+    instanceChannel->listen([] {
+        if (auto* app = juce::JUCEApplicationBase::getInstance())
+            app->anotherInstanceStarted({});
+    });
 }
+
+void DemoRunnerApplication::giveWayToRunningInstance() { InstanceChannel::requestFront(); }
 
 void DemoRunnerApplication::shutdown()
 {
-    // The level meter first, then the device watch; then the card's ports close.
-    delete NsVexlo::gPeakTimer;
-    NsVexlo::gPeakTimer = nullptr;
-    delete NsVexlo::gMyTimer;
-    NsVexlo::gMyTimer = nullptr;
-    NsVexlo::viewHooks() = {};
-
-    mainWindow.reset();
-
-    if (NsVexlo::gHost != nullptr)
+    // Never initialised: the single-instance rule sent this start away.
+    if (! initialised)
     {
-        NsVexlo::gHost->saveState();
-        NsVexlo::gMainCompAlive = false;
-        NsVexlo::tryConnectDevice(false, NsVexlo::gMainCompAlive, {}, [](int port) { return port == 1; });
+        giveWayToRunningInstance();
+        return;
     }
+    instanceChannel.reset();
+    mainWindow.reset();
 }
 
 void DemoRunnerApplication::anotherInstanceStarted(const juce::String&)
@@ -137,7 +121,13 @@ void DemoRunnerApplication::systemRequestedQuit()
     quitApplication();
 }
 
-bool DemoRunnerApplication::backButtonPressed() { return true; }
+bool DemoRunnerApplication::backButtonPressed()
+{
+    if (mainWindow != nullptr)
+        if (auto* main = mainWindow->findMainComponent())
+            main->getListPanel().showOrHide(false);
+    return true;
+}
 
 void DemoRunnerApplication::quitApplication()
 {
@@ -145,7 +135,7 @@ void DemoRunnerApplication::quitApplication()
 }
 
 //==============================================================================
-DemoRunnerApplication::MainAppWindow::MainAppWindow(const juce::String& title)
+DemoRunnerApplication::MainAppWindow::MainAppWindow(const juce::String& title, ViewFactory productViewFactory)
     : juce::DocumentWindow(title,
                            juce::Desktop::getInstance().getDefaultLookAndFeel().findColour(
                                juce::ResizableWindow::backgroundColourId),
@@ -164,34 +154,63 @@ DemoRunnerApplication::MainAppWindow::MainAppWindow(const juce::String& title)
     const auto origin = MainWindowGeometry::centredOrigin(area);
     setBounds(area.getX() + origin.x, area.getY() + origin.y, g.width, g.height);
 
-    auto content = std::make_unique<PlaceholderComponent>();
-    setContentOwned(content.release(), false);
+    auto main = std::make_unique<MainComponent>(std::move(productViewFactory));
+    if (! main->productViewCreated)
+        return;
+
+    setContentOwned(main.release(), false);
     addToDesktop();
     setVisible(true);
+    taskbarIcon = std::make_unique<DemoTaskbarComponent>(findMainComponent());
     hasProductView = true;
 }
 
-DemoRunnerApplication::MainAppWindow::~MainAppWindow() { clearContentComponent(); }
-
-juce::Component* DemoRunnerApplication::MainAppWindow::findMainComponent() const
+DemoRunnerApplication::MainAppWindow::~MainAppWindow()
 {
-    return getContentComponent();
+    // The tray icon goes first; then the main component, which takes the
+    // product view with it.
+    taskbarIcon.reset();
+    clearContentComponent();
+}
+
+MainComponent* DemoRunnerApplication::MainAppWindow::findMainComponent() const
+{
+    return dynamic_cast<MainComponent*>(getContentComponent());
 }
 
 bool DemoRunnerApplication::MainAppWindow::keyPressed(const juce::KeyPress& key)
 {
     if (isQuitKey(key))
-        juce::JUCEApplication::getInstance()->systemRequestedQuit();
+        if (auto* app = juce::JUCEApplication::getInstance())
+            app->systemRequestedQuit();
     return juce::Component::keyPressed(key);
 }
 
 void DemoRunnerApplication::MainAppWindow::parentSizeChanged()
 {
-    if (auto* content = findMainComponent())
-        content->resized();
+    if (auto* main = findMainComponent())
+        main->resized();
 }
 
 void DemoRunnerApplication::MainAppWindow::closeButtonPressed()
 {
-    juce::JUCEApplication::getInstance()->systemRequestedQuit();
+    if (auto* app = juce::JUCEApplication::getInstance())
+        app->systemRequestedQuit();
+}
+
+void DemoRunnerApplication::MainAppWindow::resized()
+{
+    if (auto* limits = getConstrainer())
+    {
+        const auto b = getBounds();
+        const auto limited = b.withSize(
+            juce::jlimit(limits->getMinimumWidth(), limits->getMaximumWidth(), b.getWidth()),
+            juce::jlimit(limits->getMinimumHeight(), limits->getMaximumHeight(), b.getHeight()));
+        if (limited != b)
+        {
+            setBounds(limited);
+            return;
+        }
+    }
+    juce::DocumentWindow::resized();
 }

@@ -2,7 +2,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
+
+class DemoTaskbarComponent;
+class InstanceChannel;
+class MainComponent;
 
 class DemoRunnerApplication : public juce::JUCEApplication
 {
@@ -26,22 +31,37 @@ public:
     MainAppWindow* getMainWindow() const { return mainWindow.get(); }
 
 private:
+    // Gives way to the instance already running: asks it to come to the front.
+    void giveWayToRunningInstance();
+
     std::unique_ptr<MainAppWindow> mainWindow;
+    std::unique_ptr<InstanceChannel> instanceChannel;
+    std::unique_ptr<juce::InterProcessLock> workerFallbackLock;
+    bool initialised = false;
 };
 
 class DemoRunnerApplication::MainAppWindow : public juce::DocumentWindow
 {
 public:
-    explicit MainAppWindow(const juce::String& title);
+    using ViewFactory = std::function<std::unique_ptr<juce::Component>()>;
+
+    // The factory makes the product view; the product's own by default.
+    explicit MainAppWindow(const juce::String& title, ViewFactory productViewFactory = {});
     ~MainAppWindow() override;
 
-    juce::Component* findMainComponent() const;
+    MainComponent* findMainComponent() const;
+    DemoTaskbarComponent* getTaskbarIcon() const { return taskbarIcon.get(); }
 
     bool keyPressed(const juce::KeyPress& key) override;
     void parentSizeChanged() override;
     void closeButtonPressed() override;
+    // Sizes set from code meet the same limits as a drag by the user.
+    void resized() override;
 
     bool hasProductView = false;
+
+private:
+    std::unique_ptr<DemoTaskbarComponent> taskbarIcon;
 };
 
 // The window's design size and limits, in the arithmetic the layout uses.

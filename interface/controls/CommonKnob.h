@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interface/controls/MySlider.h"
+#include "interface/controls/SwitchLinks.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,7 +16,7 @@ namespace NsVexlo
 // for the "Intensity" knob that vocal tune and harmony share): when the user
 // turns it, the value is snapped to what the card can hold, written to the
 // node's "value" and a copy of the node is queued for the card.
-class CommonKnob : public juce::Component
+class CommonKnob : public juce::Component, public SwitchedKnob
 {
 public:
     CommonKnob(juce::String caption, double minimum, double maximum);
@@ -50,6 +51,13 @@ public:
     // double-click, typed text).
     void onKnobValueChange();
 
+    // As the section switches see it.
+    juce::Array<juce::ValueTree> getBoundNodes() const override { return nodes; }
+    int getKnobId() const override { return getComponentID().getIntValue(); }
+    bool isSignInverted() const override { return slider->isSignInverted(); }
+    void setKnobEnabled(bool enabled) override { setEnabled(enabled); }
+    void showValueQuietly(double sliderValue) override { slider->setValue(sliderValue, juce::dontSendNotification); }
+
     // Component IDs the knob's rules look at.
     static constexpr int kSharedIntensityId = 38;
     static constexpr int kVoiceOverValueId = 46;
@@ -66,7 +74,7 @@ public:
 private:
     bool isAtOffPosition() const;
     bool isPressed() const;
-    float sign() const { return slider->isSignInverted() ? -1.0f : 1.0f; }
+    float sign() const { return isSignInverted() ? -1.0f : 1.0f; }
 
     juce::String caption;
     bool labelOnTop = false;

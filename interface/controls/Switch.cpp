@@ -1,23 +1,278 @@
 #include "interface/controls/Switch.h"
 
 #include "device/Constants.h"
+#include "device/DeviceState.h"
+#include "device/Host.h"
+#include "device/SendQueue.h"
+#include "interface/controls/MappableButton.h"
+#include "interface/controls/SwitchLinks.h"
+#include "interface/dialogs/Modal.h"
 #include "interface/look/Fonts.h"
 #include "interface/look/UiScale.h"
 
+#include <cmath>
+#include <vector>
+
 namespace NsVexlo
 {
+namespace
+{
+constexpr int kPresetsSwitchId = 1;
+constexpr int kJinglesSwitchId = 2;
+constexpr int kVocalTuneSwitchId = 33;
+constexpr int kHarmonySwitchId = 37;
+constexpr int kBgmPitchSwitchId = 40;
+
+// Controls of the current mode that the tune switches read.
+constexpr int kVocalTuneControl = 39;
+constexpr int kVocalTuneKeyControl = 40;
+constexpr int kHarmonyControl = 45;
+constexpr int kHarmonyKeyControl = 48;
+// The shared "Intensity" knob shows one of these two.
+constexpr int kTuneIntensityKnobId = 38;
+constexpr int kTuneIntensityControl = 38;
+constexpr int kHarmonyIntensityControl = 46;
+
+constexpr int kKeyCount = 12;
+
+bool isTuneSwitch(int id) { return id == kVocalTuneSwitchId || id == kHarmonySwitchId; }
+
+// The knobs (mixer section indexes) each switch brings into line.
+std::vector<int> knobsOfSwitch(int id)
+{
+    switch (id)
+    {
+        case 12: return { 6, 5 };
+        case 15: return { 7, 8 };
+        case 18: return { 19, 20, 21 };
+        case 22: return { 22 };
+        case 24: return { 23, 24, 25 };
+        case 28: return { 9, 10, 26, 27 };
+        case kVocalTuneSwitchId: return { 11, 12 };
+        case kHarmonySwitchId: return { 12, 13 };
+        case kBgmPitchSwitchId: return { 14 };
+        case 43: return { 15, 16, 17 };
+        default: return {};
+    }
+}
+
+juce::ValueTree currentModeNode()
+{
+    if (gHost == nullptr)
+        return {};
+    return gHost->getState()
+        .getChildWithProperty(idId, stateSlotForModel(gDeviceProductId))
+        .getChildWithProperty(idId, gCurrentMode);
+}
+
+int controlValue(const juce::ValueTree& mode, int controlId)
+{
+    return mode.getChildWithProperty(idId, controlId).getProperty(idValue, 0);
+}
+
+// The truncated value, defined for any float a file or the card can hold.
+int truncated(float v)
+{
+    if (! std::isfinite(v) || std::abs(v) >= 2147483520.0f)
+        return 0;
+    return static_cast<int>(v);
+}
+
+// Lights the key of the active tune, or darkens and locks all keys when no
+// tune is on (selector 0).
+void showKeys(SwitchLinks& links, const juce::ValueTree& mode, int selector)
+{
+    int key = 0;
+    if (selector != 0)
+    {
+        const auto keyControl = mode.getChildWithProperty(
+            idId, selector == 1 ? kVocalTuneKeyControl : kHarmonyKeyControl);
+        key = truncated(keyControl.getProperty(idValue, 1.0f)) % 16;
+    }
+    for (int k = 1; k <= kKeyCount; ++k)
+    {
+        if (auto* button = links.findKeyButton(k))
+        {
+            button->setEnabled(selector != 0);
+            button->setToggleState(selector != 0 && k == key, juce::dontSendNotification);
+        }
+    }
+}
+
+// The value a knob shows after its switch changed; the "BGM PITCH" shift is
+// parked in "last" while the switch is off and comes back when it is on again.
+float switchedKnobValue(int switchId, bool on, juce::ValueTree node)
+{
+    if (switchId != kBgmPitchSwitchId)
+        return node.getProperty(idValue, 0.0f);
+
+    const float off = node.getProperty(idOff, 0.0f);
+    const float cur = node.getProperty(idValue, 0.0f);
+    float v = off;
+    if (on)
+        v = cur == off ? static_cast<float>(node.getProperty(idLast, 0.0f)) : cur;
+    else
+        node.setProperty(idLast, cur, nullptr);
+    node.setProperty(idValue, v, nullptr);
+    return v;
+}
+
+void refreshKnob(SwitchedKnob& knob, int switchId, bool on, int selector)
+{
+    const auto bound = knob.getBoundNodes();
+    if (bound.isEmpty())
+        return;
+
+    const double sign = knob.isSignInverted() ? -1.0 : 1.0;
+    const int position = knob.getKnobId() == kTuneIntensityKnobId ? selector : 1;
+    float v = 0.0f;
+    if (position == 0)
+    {
+        knob.setKnobEnabled(false);
+        v = bound.getReference(0).getProperty(idOff, 0.0f);
+    }
+    else
+    {
+        const auto node = bound[position - 1];
+        const int nodeId = node.getProperty(idId, 0);
+        const bool sharedIntensity = nodeId == kTuneIntensityControl || nodeId == kHarmonyIntensityControl;
+        knob.setKnobEnabled(sharedIntensity ? selector != 0 : on);
+        v = switchedKnobValue(switchId, on, node);
+    }
+    knob.showValueQuietly(static_cast<double>(v) * sign);
+}
+} // namespace
+
 Switch::Switch(bool isOn, juce::String switchText, bool shouldShowText, float rotation)
     : juce::TextButton(switchText), textRotation(rotation), showText(shouldShowText), on(isOn)
 {
     setEnabled(on);
+    value.addListener(this);
 }
 
-Switch::~Switch() = default;
+Switch::~Switch() { value.removeListener(this); }
 
 bool Switch::isMenuSwitch() const
 {
     const int id = getComponentID().getIntValue();
-    return id == 1 || id == 2;
+    return id == kPresetsSwitchId || id == kJinglesSwitchId;
+}
+
+void Switch::mouseDown(const juce::MouseEvent& e)
+{
+    // The press itself acts; the button's own press handling never runs.
+    const int id = getComponentID().getIntValue();
+    if (id == kJinglesSwitchId)
+    {
+        showMenu(juce::translate("Import device jingles"));
+        return;
+    }
+    if (id == kPresetsSwitchId)
+    {
+        showMenu(juce::translate("Preset Manager"));
+        return;
+    }
+    // A popup-menu press (right button, or Ctrl with the left one, as on the
+    // card's home platform) changes nothing.
+    if (e.mods.isPopupMenu() || e.mods.isCtrlDown())
+        return;
+
+    const bool newOn = ! on;
+    const bool enaQ = nodes.isEmpty() || static_cast<bool>(nodes.getReference(0).getProperty(idEnaQ, true));
+    // A node that forbids it keeps the switch off; switching off always works.
+    if (enaQ || ! newOn)
+        on = newOn;
+    setEnabled(on);
+    value = isTuneSwitch(id) ? (on ? 1 : 0) : (on ? 127 : 0);
+}
+
+void Switch::showMenu(const juce::String& itemText)
+{
+    juce::PopupMenu menu;
+    menu.addItem(itemText, true, false, [safe = juce::Component::SafePointer<Switch>(this)] {
+        if (safe != nullptr)
+            safe->handleMenuChoice(1, *safe);
+    });
+    menu.setLookAndFeel(&menuLookAndFeel);
+    menu.showMenuAsync(juce::PopupMenu::Options());
+}
+
+void Switch::handleMenuChoice(int choice, Switch& source)
+{
+    const int id = source.getComponentID().getIntValue();
+    if ((id == kJinglesSwitchId && (choice == 1 || choice == 2)) || (id == kPresetsSwitchId && choice == 1))
+        showMessageBox(juce::MessageBoxIconType::NoIcon, {}, gMsgDeveloping, {});
+}
+
+void Switch::valueChanged(juce::Value&) { handleClick(); }
+
+void Switch::handleClick()
+{
+    const int id = getComponentID().getIntValue();
+    bool isOn = static_cast<int>(value.getValue()) != 0;
+    const auto mode = currentModeNode();
+
+    // Which tune the shared controls follow: 2 harmony, 1 vocal tune, 0 none.
+    int selector = 0;
+    if (isTuneSwitch(id))
+    {
+        const bool vt = id == kVocalTuneSwitchId ? isOn : controlValue(mode, kVocalTuneControl) != 0;
+        const bool hm = id == kHarmonySwitchId ? isOn : controlValue(mode, kHarmonyControl) != 0;
+        selector = hm ? 2 : (vt ? 1 : 0);
+    }
+
+    if (! nodes.isEmpty() && ! static_cast<bool>(nodes.getReference(0).getProperty(idEnaQ, true)))
+        isOn = false;
+    on = isOn;
+
+    auto* links = switchLinks();
+    Switch* other = nullptr;
+    if (links != nullptr && isOn && isTuneSwitch(id))
+        other = links->findSectionSwitch(id == kVocalTuneSwitchId ? kHarmonySwitchId : kVocalTuneSwitchId);
+
+    if (links != nullptr && isTuneSwitch(id))
+        showKeys(*links, mode, selector);
+
+    // The two tunes exclude each other; the other switch's own write is not
+    // queued (the card switches it off itself).
+    if (other != nullptr && other != this && other->isOn()
+        && ! other->value.getValue().equalsWithSameType(juce::var(0)))
+    {
+        other->queueNextChange = false;
+        other->value = 0;
+    }
+
+    setEnabled(on);
+
+    const int newValue = value.getValue();
+    for (auto& node : nodes)
+    {
+        if (static_cast<int>(node.getProperty(idValue, -1)) == newValue)
+            continue;
+        node.setProperty(idValue, value.getValue(), nullptr);
+        if (queueNextChange)
+            queueControlChange(node, true, false);
+    }
+    // Only the one change the other switch caused goes unqueued, whether or
+    // not it wrote anything.
+    queueNextChange = true;
+
+    if (! gMixerReady || links == nullptr)
+        return;
+
+    for (const int knobIndex : knobsOfSwitch(id))
+        if (auto* knob = links->findKnob(knobIndex))
+            refreshKnob(*knob, id, on, selector);
+
+    if (id == kVocalTuneSwitchId)
+    {
+        if (auto* scale = links->findScaleButton(); scale != nullptr && ! scale->nodes.isEmpty())
+        {
+            scale->setEnabled(on);
+            scale->setToggleState(on, juce::dontSendNotification);
+            scale->setVisible(on);
+        }
+    }
 }
 
 void Switch::paint(juce::Graphics& g)

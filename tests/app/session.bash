@@ -19,8 +19,10 @@ created_common_dir=0
 [[ -d /var/Korvel ]] || created_common_dir=1
 
 pid=""
+helper_pids=()
 cleanup() {
     [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
+    for helper in "${helper_pids[@]}"; do kill "$helper" 2>/dev/null || true; done
     if [[ -n "$backup" ]]; then
         cp -p "$backup" "$common"
     elif [[ $created_common_dir -eq 1 ]]; then
@@ -58,14 +60,176 @@ wait_for_window() {
 quit_with_ctrl_q() {
     xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win" || true
     xdotool key --clearmodifiers ctrl+q
+    wait_for_exit
+}
+
+# A private X server for this test alone, so that a tray or a window manager
+# started for it reaches no other test.
+own_display() {
+    local file="$work/display"
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$file" >/dev/null 2>&1 &
+    helper_pids+=($!)
+    for _ in $(seq 1 100); do
+        [[ -s "$file" ]] && break
+        sleep 0.05
+    done
+    [[ -s "$file" ]] || { echo "Xvfb did not start"; exit 1; }
+    export DISPLAY=":$(tr -d '[:space:]' <"$file")"
+}
+
+start_window_manager() {
+    openbox --sm-disable >"$work/openbox.log" 2>&1 &
+    helper_pids+=($!)
+    for _ in $(seq 1 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        sleep 0.05
+    done
+    echo "openbox did not start"
+    exit 1
+}
+
+start_tray() {
+    trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
+        --transparent false >"$work/trayer.log" 2>&1 &
+    helper_pids+=($!)
+    for _ in $(seq 1 100); do
+        panel=$(xdotool search --name '^panel$' 2>/dev/null | head -n 1 || true)
+        [[ -n "$panel" ]] && { sleep 0.2; return 0; }
+        sleep 0.05
+    done
+    echo "trayer did not start"
+    exit 1
+}
+
+# The application's icons docked in the tray, one line "x y" (centre) each.
+tray_icons() {
+    xwininfo -tree -id "$panel" 2>/dev/null \
+        | awk '/\("Vexlo" "Vexlo"\)/ { split($NF, a, "+"); split($(NF-1), s, "[x+]"); \
+                                       print a[2] + int(s[1] / 2), a[3] + int(s[2] / 2) }'
+}
+
+# Sets tray_x and tray_y to the application's tray icon, or fails.
+wait_for_tray_icon() {
+    local found=""
+    for _ in $(seq 1 100); do
+        found=$(tray_icons | head -n 1)
+        [[ -n "$found" ]] && break
+        sleep 0.05
+    done
+    [[ -n "$found" ]] || { echo "no tray icon docked"; cat "$work/app.log"; exit 1; }
+    read -r tray_x tray_y <<<"$found"
+}
+
+menu_is_open() {
+    local w
+    for w in $(xdotool search --name '^menu$' 2>/dev/null); do
+        xwininfo -id "$w" 2>/dev/null | grep -q IsViewable && return 0
+    done
+    return 1
+}
+
+# Clicks the tray icon and waits for its menu.
+open_tray_menu() {
+    xdotool mousemove "$tray_x" "$tray_y" click 1
+    for _ in $(seq 1 100); do
+        menu_is_open && return 0
+        sleep 0.02
+    done
+    echo "the tray menu did not open"
+    exit 1
+}
+
+# Picks item n (1 = first) of the open menu with the keyboard.
+pick_menu_item() {
+    local keys=()
+    for _ in $(seq 1 "$1"); do keys+=(Down); done
+    xdotool key "${keys[@]}" Return
+    for _ in $(seq 1 100); do
+        menu_is_open || return 0
+        sleep 0.02
+    done
+    echo "the menu stayed open"
+    exit 1
+}
+
+# Prints "x y width height map-state" of a window.
+window_state() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4}
+                             /Width:/ {w=$2} /Height:/ {h=$2} /Map State:/ {m=$3}
+                             END {print x, y, w, h, m}'
+}
+
+# Whether window $1 is stacked above window $2, as the window manager says
+# (its list runs from the bottom up).
+is_above() {
+    local a b order
+    a=$(( $1 ))
+    b=$(( $2 ))
+    order=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,/ /g')
+    local pos=0 pos_a=-1 pos_b=-1 id
+    for id in $order; do
+        [[ $(( id )) == "$a" ]] && pos_a=$pos
+        [[ $(( id )) == "$b" ]] && pos_b=$pos
+        pos=$(( pos + 1 ))
+    done
+    (( pos_a >= 0 && pos_b >= 0 && pos_a > pos_b ))
+}
+active_window() {
+    xprop -root _NET_ACTIVE_WINDOW | awk '{ print $NF }'
+}
+
+# Counts the stores of the common settings file while a command runs:
+# watches its folder, runs "$@", and sets stores to the number of times the
+# file was replaced.
+count_stores() {
+    local folder log
+    folder=$(dirname "$common")
+    mkdir -p "$folder"
+    log="$work/stores.log"
+    inotifywait -m -e moved_to -e close_write --format '%e %f' "$folder" >"$log" 2>"$work/inotify.err" &
+    local watcher=$!
+    helper_pids+=($watcher)
+    for _ in $(seq 1 100); do
+        grep -q 'Watches established' "$work/inotify.err" 2>/dev/null && break
+        sleep 0.02
+    done
+    "$@"
+    sleep 0.3
+    kill "$watcher" 2>/dev/null || true
+    wait "$watcher" 2>/dev/null || true
+    stores=$(grep -c "MOVED_TO $(basename "$common")\$" "$log" || true)
+}
+
+# Waits for the application to end by itself and checks its exit code.
+wait_for_exit() {
     for _ in $(seq 1 200); do
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.05
     done
     if kill -0 "$pid" 2>/dev/null; then
-        echo "the application did not quit on Ctrl+Q"
+        echo "the application did not quit"
         exit 1
     fi
     wait "$pid" || { echo "the application exited with an error"; cat "$work/app.log"; exit 1; }
     pid=""
+}
+
+quit_from_tray() {
+    open_tray_menu
+    pick_menu_item 3
+    wait_for_exit
+}
+
+# Opens another window above the others and sets cover to it.
+open_cover_window() {
+    xmessage -geometry 600x400+700+300 "cover" &
+    helper_pids+=($!)
+    cover=""
+    for _ in $(seq 1 100); do
+        cover=$(xdotool search --name '^xmessage$' 2>/dev/null | head -n 1 || true)
+        [[ -n "$cover" ]] && break
+        sleep 0.05
+    done
+    [[ -n "$cover" ]] || { echo "no covering window"; exit 1; }
+    sleep 0.3
 }

@@ -50,17 +50,7 @@ public:
 
     static int designWidth() { return 134 + 172 + 118 + 118 + 193 + 67 + 230; }
 
-    void paint(juce::Graphics& g) override
-    {
-        g.fillAll(NsVexlo::kPaletteBackground);
-        for (auto& p : panels)
-        {
-            g.setColour(NsVexlo::kPaletteTitleDark);
-            g.fillRect(p->getBounds().withHeight(scaledSize(NsVexlo::kSectionTitleHeight) + 1));
-            g.setColour(NsVexlo::kPaletteTitleGrey);
-            g.drawRect(p->getBounds());
-        }
-    }
+    void paint(juce::Graphics& g) override { paintPanelBackdrop(g, panels); }
 
     void resized() override
     {
@@ -218,8 +208,9 @@ std::vector<RenderScene> lookScenes()
 std::vector<RenderScene> allScenes()
 {
     auto scenes = lookScenes();
-    for (auto& s : knobScenes())
-        scenes.push_back(std::move(s));
+    for (auto* more : { buttonScenes, knobScenes })
+        for (auto& s : more())
+            scenes.push_back(std::move(s));
     return scenes;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "device/Constants.h"
+#include "interface/look/UiScale.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -18,9 +21,25 @@ struct RenderScene
     std::function<std::unique_ptr<juce::Component>()> make;
 };
 
+// The section's background behind a row of panels, with each panel's title
+// strip and a frame where its rectangle ends.
+template <typename Panels>
+void paintPanelBackdrop(juce::Graphics& g, const Panels& panels)
+{
+    g.fillAll(NsVexlo::kPaletteBackground);
+    for (auto& p : panels)
+    {
+        g.setColour(NsVexlo::kPaletteTitleDark);
+        g.fillRect(p->getBounds().withHeight(NsVexlo::scaledSize(NsVexlo::kSectionTitleHeight) + 1));
+        g.setColour(NsVexlo::kPaletteTitleGrey);
+        g.drawRect(p->getBounds());
+    }
+}
+
 // Every scene; each room adds its own list here.
 std::vector<RenderScene> allScenes();
 std::vector<RenderScene> lookScenes();
+std::vector<RenderScene> buttonScenes();
 std::vector<RenderScene> knobScenes();
 
 } // namespace vexlo::render

@@ -1,10 +1,8 @@
 #include "support/GestureSupport.h"
 
-#include "support/TestEnvironment.h"
-
 #include <algorithm>
 
-namespace vexlo::test
+namespace vexlo::test::gesture
 {
 namespace
 {
@@ -50,7 +48,7 @@ juce::ModifierKeys withButton(juce::ModifierKeys mods)
     return mods.isAnyMouseButtonDown() ? mods : mods.withFlags(juce::ModifierKeys::leftButtonModifier);
 }
 
-void click(const Target& t, juce::ModifierKeys mods, juce::int64 time)
+void pressAndRelease(const Target& t, juce::ModifierKeys mods, juce::int64 time)
 {
     send(t, keysOnly(mods), time);
     send(t, withButton(mods), time + 10);
@@ -60,7 +58,7 @@ void click(const Target& t, juce::ModifierKeys mods, juce::int64 time)
 void done() { juce::ModifierKeys::currentModifiers = juce::ModifierKeys(); }
 } // namespace
 
-void moveThroughPeer(juce::Component& c, juce::Point<float> local)
+void moveTo(juce::Component& c, juce::Point<float> local)
 {
     const auto t = inPeer(c, local);
     if (t.peer == nullptr)
@@ -69,33 +67,33 @@ void moveThroughPeer(juce::Component& c, juce::Point<float> local)
     done();
 }
 
-void leaveThroughPeer(juce::Component& c)
+void leave(juce::Component& c)
 {
     if (auto* peer = c.getPeer())
-        moveThroughPeer(peer->getComponent(), { -50.0f, -50.0f });
+        moveTo(peer->getComponent(), { -50.0f, -50.0f });
 }
 
-void pressThroughPeer(juce::Component& c, juce::Point<float> local, juce::ModifierKeys mods)
+void click(juce::Component& c, juce::Point<float> local, juce::ModifierKeys mods)
 {
     const auto t = inPeer(c, local);
     if (t.peer == nullptr)
         return;
-    click(t, mods, nextGestureTime());
+    pressAndRelease(t, mods, nextGestureTime());
     done();
 }
 
-void doubleClickThroughPeer(juce::Component& c, juce::Point<float> local, juce::ModifierKeys keys)
+void doubleClick(juce::Component& c, juce::Point<float> local, juce::ModifierKeys keys)
 {
     const auto t = inPeer(c, local);
     if (t.peer == nullptr)
         return;
     const auto time = nextGestureTime();
-    click(t, keys, time);
-    click(t, keys, time + 100);
+    pressAndRelease(t, keys, time);
+    pressAndRelease(t, keys, time + 100);
     done();
 }
 
-void dragThroughPeer(juce::Component& c, juce::Point<float> from, juce::Point<float> to, juce::ModifierKeys keys)
+void drag(juce::Component& c, juce::Point<float> from, juce::Point<float> to, juce::ModifierKeys keys)
 {
     const auto start = inPeer(c, from);
     if (start.peer == nullptr)
@@ -115,7 +113,7 @@ void dragThroughPeer(juce::Component& c, juce::Point<float> from, juce::Point<fl
     done();
 }
 
-void wheelThroughPeer(juce::Component& c, juce::Point<float> local, int notches)
+void wheel(juce::Component& c, juce::Point<float> local, int notches)
 {
     const auto t = inPeer(c, local);
     if (t.peer == nullptr)
@@ -129,30 +127,22 @@ void wheelThroughPeer(juce::Component& c, juce::Point<float> local, int notches)
     done();
 }
 
-bool keyThroughPeer(juce::Component& c, const juce::KeyPress& key)
+bool key(juce::Component& c, const juce::KeyPress& k)
 {
     auto* peer = c.getPeer();
     if (peer == nullptr)
         return false;
-    juce::ModifierKeys::currentModifiers = key.getModifiers();
-    const bool used = peer->handleKeyPress(key);
+    juce::ModifierKeys::currentModifiers = k.getModifiers();
+    const bool used = peer->handleKeyPress(k);
     done();
     return used;
 }
 
-void typeThroughPeer(juce::Component& c, const juce::String& text)
+void type(juce::Component& c, const juce::String& text)
 {
     for (auto ch : text)
-        keyThroughPeer(c, juce::KeyPress(static_cast<int>(ch), {}, ch));
-    keyThroughPeer(c, juce::KeyPress(juce::KeyPress::returnKey));
-}
-
-bool showOnDesktop(juce::Component& c, juce::Rectangle<int> bounds)
-{
-    c.setBounds(bounds);
-    c.setVisible(true);
-    c.addToDesktop(0);
-    return runLoopUntil([&c] { return c.isShowing(); }, 2000);
+        key(c, juce::KeyPress(static_cast<int>(ch), {}, ch));
+    key(c, juce::KeyPress(juce::KeyPress::returnKey));
 }
 
 //==============================================================================
@@ -177,17 +167,17 @@ void dragSliderTo(juce::Slider& s, double value)
 {
     if (isLinear(s))
     {
-        dragThroughPeer(s, placeOf(s, s.getValue()), placeOf(s, value));
+        drag(s, placeOf(s, s.getValue()), placeOf(s, value));
         return;
     }
     // A drag straight up turns the knob up by the drag's share of the sensitivity.
     const auto centre = s.getLocalBounds().toFloat().getCentre();
     const double share = s.valueToProportionOfLength(value) - s.valueToProportionOfLength(s.getValue());
     const float dy = static_cast<float>(std::round(share * s.getMouseDragSensitivity()));
-    dragThroughPeer(s, centre, centre.translated(0.0f, -dy));
+    drag(s, centre, centre.translated(0.0f, -dy));
 }
 
-void clickSliderAt(juce::Slider& s, double value) { pressThroughPeer(s, placeOf(s, value)); }
+void clickSliderAt(juce::Slider& s, double value) { click(s, placeOf(s, value)); }
 
 juce::Label* valueBoxOf(juce::Slider& s)
 {
@@ -197,4 +187,4 @@ juce::Label* valueBoxOf(juce::Slider& s)
     return nullptr;
 }
 
-} // namespace vexlo::test
+} // namespace vexlo::test::gesture

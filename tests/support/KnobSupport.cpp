@@ -1,6 +1,5 @@
 #include "support/KnobSupport.h"
 
-#include "device/AssetLocation.h"
 #include "device/Constants.h"
 #include "interface/panels/SubView.h"
 #include "interface/look/UiScale.h"
@@ -286,14 +285,11 @@ juce::Rectangle<int> mixerKnobCell(int k)
     return panel.getCellBounds(place.cell);
 }
 
-juce::ValueTree shippedPreset()
-{
-    return juce::ValueTree::fromXml(readAssetAsString("Vexlo/preset/preset.xml", false));
-}
-
 void bindKnob(CommonKnob& knob, juce::Array<juce::ValueTree> nodes)
 {
     knob.nodes = std::move(nodes);
+    if (knob.nodes.isEmpty())
+        return;
     const auto node = knob.nodes[0];
     const double sign = knob.slider->isSignInverted() ? -1.0 : 1.0;
     double value = node.getProperty(NsVexlo::idValue, 0.0);

@@ -17,9 +17,6 @@ std::unique_ptr<NsVexlo::CommonKnob> makeMixerKnob(int index);
 // The size of the panel cell the knob sits in, at the current UI scale.
 juce::Rectangle<int> mixerKnobCell(int index);
 
-// The preset the application ships, read afresh from the resources.
-juce::ValueTree shippedPreset();
-
 // What the state binding does for one knob: stores the nodes and shows the
 // first one's value (negated on a sign-inverted slider, and its default
 // likewise for the double-click), without notifying anything.

@@ -3,27 +3,22 @@
 // bytes that reach the card.
 #include "device/Constants.h"
 #include "device/DeviceState.h"
-#include "device/Host.h"
 #include "device/LevelMeter.h"
-#include "device/MidiInputHandler.h"
 #include "device/SendQueue.h"
-#include "device/ViewHooks.h"
 #include "interface/controls/CommonKnob.h"
+#include "support/ControlSupport.h"
 #include "support/GestureSupport.h"
 #include "support/KnobSupport.h"
-#include "support/ProtocolCard.h"
-#include "support/SimulatedCard.h"
-#include "support/StateTreeFixture.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 using namespace NsVexlo;
 using namespace vexlo::test;
+using namespace vexlo::test::gesture;
 
 namespace
 {
-using Bytes = std::vector<juce::uint8>;
 
 // F0 00 02 4E, the Aurel card's id 4142 as 20 2E, the parameter number's two
 // bytes, then the value: one byte, or the count 02 and two bytes.
@@ -48,39 +43,34 @@ enum class Gesture
     type,
 };
 
-class KnobGestureTest : public ::testing::Test
+// The knobs sit on a stage window; the card is connected (the shared fixture).
+// Keys and typing take the display's keyboard focus: these run alone.
+class KnobInWindow : public CardFixture
 {
 protected:
     void SetUp() override
     {
-        resetDeviceState();
+        CardFixture::SetUp();
         gLevelMeter = {};
-        viewHooks() = {};
-        host.getState() = shippedPreset();
-        gHost = &host;
-        gSendQueue = juce::ValueTree("mode");
-        gDeviceProductId = kDefaultProductId;
-        ports->plugIn(kAurelPort);
-        host.setDeviceName(kAurelPort);
-        ASSERT_TRUE(tryConnectDevice(true, true, [](int) { return true; }, [](int) { return true; }));
     }
 
     void TearDown() override
     {
-        host.midiInputHandler.reset();
-        gHost = nullptr;
         gLevelMeter = {};
-        resetDeviceState();
+        CardFixture::TearDown();
     }
 
-    juce::ValueTree node(int section, int id) { return controlNode(host.getState(), 1, section, id); }
+    juce::ValueTree node(int section, int id) { return ctl(section, id); }
 
-    // The knob in a window of its own, bound as the binding binds it.
+    // The knob on a stage of its own, bound as the binding binds it.
     std::unique_ptr<CommonKnob> showKnob(int index, juce::Array<juce::ValueTree> nodes)
     {
         auto knob = makeMixerKnob(index);
         bindKnob(*knob, std::move(nodes));
-        EXPECT_TRUE(showOnDesktop(*knob, mixerKnobCell(index).withPosition(200, 200)));
+        stage = std::make_unique<Stage>();
+        stage->addAndMakeVisible(*knob);
+        knob->setBounds(mixerKnobCell(index).withPosition(20, 20));
+        stage->show();
         return knob;
     }
 
@@ -93,21 +83,21 @@ protected:
         {
             case Gesture::dragTo: dragSliderTo(s, amount * sign); break;
             case Gesture::clickAt: clickSliderAt(s, amount * sign); break;
-            case Gesture::wheel: wheelThroughPeer(s, centre, static_cast<int>(amount)); break;
+            case Gesture::wheel: wheel(s, centre, static_cast<int>(amount)); break;
             case Gesture::keyUp:
             case Gesture::keyDown:
                 focusByClick(s);
                 EXPECT_TRUE(s.hasKeyboardFocus(false));
-                EXPECT_TRUE(keyThroughPeer(s, juce::KeyPress(gesture == Gesture::keyUp ? juce::KeyPress::upKey
+                EXPECT_TRUE(key(s, juce::KeyPress(gesture == Gesture::keyUp ? juce::KeyPress::upKey
                                                                                        : juce::KeyPress::downKey)));
                 break;
             case Gesture::type:
             {
                 auto* box = valueBoxOf(s);
                 ASSERT_NE(box, nullptr);
-                pressThroughPeer(*box, box->getLocalBounds().toFloat().getCentre());
+                click(*box, box->getLocalBounds().toFloat().getCentre());
                 ASSERT_NE(box->getCurrentTextEditor(), nullptr);
-                typeThroughPeer(s, typed);
+                type(s, typed);
                 // The editor hands its Return on through the message loop.
                 EXPECT_TRUE(runLoopUntil([box] { return box->getCurrentTextEditor() == nullptr; }, 2000));
                 break;
@@ -124,7 +114,7 @@ protected:
         if (linear)
             clickSliderAt(s, s.getValue());
         else
-            pressThroughPeer(s, s.getLocalBounds().toFloat().getCentre());
+            click(s, s.getLocalBounds().toFloat().getCentre());
     }
 
     static juce::String shown(CommonKnob& knob)
@@ -133,20 +123,8 @@ protected:
         return box != nullptr ? box->getText() : juce::String("(no text box)");
     }
 
-    // Sends everything queued and returns what the card received.
-    std::vector<Bytes> sendToCard()
-    {
-        ports->clearReceived();
-        for (int i = 0; i < 5 && gSendQueue.getNumChildren() > 0; ++i)
-            EXPECT_TRUE(host.sendQueuedChanges(kDefaultProductId).wasOk());
-        std::vector<Bytes> out;
-        for (const auto& m : ports->received())
-            out.push_back(m.bytes());
-        return out;
-    }
-
-    ScopedSimulatedCard ports;
-    Host host;
+    // Built anew for each knob shown; the knob goes before it.
+    std::unique_ptr<Stage> stage;
 };
 
 struct Case
@@ -164,7 +142,7 @@ struct Case
 
 } // namespace
 
-TEST_F(KnobGestureTest, EachGestureSnapsWritesAndSendsTheCardsValue)
+TEST_F(KnobInWindow, EachGestureSnapsWritesAndSendsTheCardsValue)
 {
     constexpr int common = 0, mode = 1;
     using G = Gesture;
@@ -237,11 +215,11 @@ TEST_F(KnobGestureTest, EachGestureSnapsWritesAndSendsTheCardsValue)
         EXPECT_NEAR(static_cast<float>(bound[idValue]), c.holds, 0.001f);
         ASSERT_EQ(gSendQueue.getNumChildren(), 1);
         EXPECT_EQ(sendToCard(), std::vector<Bytes> { c.bytes });
-        leaveThroughPeer(*knob);
+        leave(*knob);
     }
 }
 
-TEST_F(KnobGestureTest, SharedIntensityWritesTheHarmonyNodeWhileHarmonyIsOn)
+TEST_F(KnobInWindow, SharedIntensityWritesTheHarmonyNodeWhileHarmonyIsOn)
 {
     struct Row
     {
@@ -265,18 +243,18 @@ TEST_F(KnobGestureTest, SharedIntensityWritesTheHarmonyNodeWhileHarmonyIsOn)
         EXPECT_EQ(static_cast<float>(node(1, r.written)[idValue]), 30.0f);
         EXPECT_EQ(static_cast<float>(node(1, r.untouched)[idValue]), 10.0f);
         EXPECT_EQ(sendToCard(), std::vector<Bytes> { r.bytes });
-        leaveThroughPeer(*knob);
+        leave(*knob);
     }
 }
 
-TEST_F(KnobGestureTest, SecondChangeBeforeTheSendReplacesTheFirst)
+TEST_F(KnobInWindow, SecondChangeBeforeTheSendReplacesTheFirst)
 {
     auto mic = node(0, 1);
     auto knob = showKnob(0, { mic });
     const auto centre = knob->slider->getLocalBounds().toFloat().getCentre();
 
-    wheelThroughPeer(*knob->slider, centre, 1);
-    wheelThroughPeer(*knob->slider, centre, 1);
+    wheel(*knob->slider, centre, 1);
+    wheel(*knob->slider, centre, 1);
 
     EXPECT_EQ(shown(*knob), "6 dB");
     EXPECT_EQ(static_cast<float>(mic[idValue]), 6.0f);
@@ -285,7 +263,7 @@ TEST_F(KnobGestureTest, SecondChangeBeforeTheSendReplacesTheFirst)
     EXPECT_EQ(sendToCard(), std::vector<Bytes> { oneByte(0x7B71, 0x09) });
 }
 
-TEST_F(KnobGestureTest, DoubleClickAndAltClickReturnToTheDefault)
+TEST_F(KnobInWindow, DoubleClickAndAltClickReturnToTheDefault)
 {
     for (const bool alt : { false, true })
     {
@@ -295,37 +273,35 @@ TEST_F(KnobGestureTest, DoubleClickAndAltClickReturnToTheDefault)
         auto knob = showKnob(0, { mic });
         const auto centre = knob->slider->getLocalBounds().toFloat().getCentre();
         if (alt)
-            pressThroughPeer(*knob->slider, centre, juce::ModifierKeys(juce::ModifierKeys::altModifier));
+            click(*knob->slider, centre, juce::ModifierKeys(juce::ModifierKeys::altModifier));
         else
-            doubleClickThroughPeer(*knob->slider, centre);
+            doubleClick(*knob->slider, centre);
 
         EXPECT_EQ(shown(*knob), "0 dB");
         EXPECT_EQ(static_cast<float>(mic[idValue]), 0.0f);
         // 0 dB is gain step 19, index 7.
         EXPECT_EQ(sendToCard(), std::vector<Bytes> { oneByte(0x7B71, 0x07) });
-        leaveThroughPeer(*knob);
+        leave(*knob);
     }
 }
 
-TEST_F(KnobGestureTest, UnboundKnobMovesButWritesAndQueuesNothing)
+TEST_F(KnobInWindow, UnboundKnobMovesButWritesAndQueuesNothing)
 {
     const auto before = host.getState().createCopy();
-    auto knob = makeMixerKnob(0);
-    ASSERT_TRUE(showOnDesktop(*knob, mixerKnobCell(0).withPosition(200, 200)));
+    auto knob = showKnob(0, {});
     knob->slider->setValue(12, juce::dontSendNotification);
 
-    doubleClickThroughPeer(*knob->slider, knob->slider->getLocalBounds().toFloat().getCentre());
+    doubleClick(*knob->slider, knob->slider->getLocalBounds().toFloat().getCentre());
 
     EXPECT_EQ(knob->slider->getValue(), 0.0);
     EXPECT_EQ(gSendQueue.getNumChildren(), 0);
     EXPECT_TRUE(host.getState().isEquivalentTo(before));
-    leaveThroughPeer(*knob);
+    leave(*knob);
 }
 
-TEST_F(KnobGestureTest, CtrlClickOnTheMeterSwitchesPollingOffAndOnAgain)
+TEST_F(KnobInWindow, CtrlClickOnTheMeterSwitchesPollingOffAndOnAgain)
 {
-    auto meter = makeMixerKnob(18);
-    ASSERT_TRUE(showOnDesktop(*meter, mixerKnobCell(18).withPosition(200, 200)));
+    auto meter = showKnob(18, {});
     auto& s = *meter->slider;
     int presses = 0;
     s.onDragStart = [&presses] { ++presses; };
@@ -336,35 +312,35 @@ TEST_F(KnobGestureTest, CtrlClickOnTheMeterSwitchesPollingOffAndOnAgain)
     TimerForPeak peak;
     auto levelRequests = [this] {
         int n = 0;
-        for (const auto& m : ports->received())
+        for (const auto& m : card->received())
             n += m.bytes() == Bytes { 0xF0, 0x00, 0x02, 0x4E, 0x20, 0x2E, 0x7F, 0x00, 0xF7 } ? 1 : 0;
         return n;
     };
     auto requestsWithin = [&](int ms) {
-        ports->clearReceived();
+        card->clearReceived();
         peak.startTimer(TimerForPeak::kFastPeriod);
         runLoopUntil([] { return false; }, ms);
         peak.stopTimer();
         return levelRequests();
     };
 
-    pressThroughPeer(s, centre, M(M::ctrlModifier | M::leftButtonModifier));
+    click(s, centre, M(M::ctrlModifier | M::leftButtonModifier));
     EXPECT_FALSE(gLevelMeter.meterOn);
     EXPECT_EQ(requestsWithin(300), 0);
 
-    pressThroughPeer(s, centre, M(M::rightButtonModifier)); // a plain right-click changes nothing
+    click(s, centre, M(M::rightButtonModifier)); // a plain right-click changes nothing
     EXPECT_FALSE(gLevelMeter.meterOn);
 
-    pressThroughPeer(s, centre, M(M::ctrlModifier | M::rightButtonModifier));
+    click(s, centre, M(M::ctrlModifier | M::rightButtonModifier));
     EXPECT_TRUE(gLevelMeter.meterOn);
     EXPECT_GT(requestsWithin(300), 0);
 
-    pressThroughPeer(s, centre, M(M::leftButtonModifier)); // and a plain click neither
+    click(s, centre, M(M::leftButtonModifier)); // and a plain click neither
     EXPECT_TRUE(gLevelMeter.meterOn);
 
     // Every press still went on to the slider's own handling.
     EXPECT_EQ(presses, 4);
     // The meter is not bound to anything: nothing queued, nothing written.
     EXPECT_EQ(gSendQueue.getNumChildren(), 0);
-    leaveThroughPeer(*meter);
+    leave(*meter);
 }

@@ -5,6 +5,7 @@
 #include "interface/controls/CommonKnob.h"
 #include "interface/controls/MySlider.h"
 #include "interface/look/UiScale.h"
+#include "support/ControlSupport.h"
 #include "support/GestureSupport.h"
 #include "support/KnobSupport.h"
 #include "support/LookSupport.h"
@@ -232,10 +233,18 @@ TEST(KnobLook, CaptionTranslatedAndScaledAtTheNextPaint)
     EXPECT_EQ(knob->label->getFont().getHeight(), 15.0f);
 }
 
-TEST(KnobLook, HoverOnlyTextShowsWhileTheMouseIsOverTheSliderOrItsText)
+// Opens the value text's editor, which takes the display's keyboard focus: runs alone.
+TEST(SliderHoverInWindow, TextShowsWhileTheMouseIsOverTheSliderOrItsText)
 {
+    using namespace vexlo::test::gesture;
+    Stage stage;
     auto knob = makeMixerKnob(0); // "MIC1": value text only on hover
-    ASSERT_TRUE(showOnDesktop(*knob, mixerKnobCell(0).withPosition(200, 200)));
+    auto freq = makeMixerKnob(5);
+    stage.addAndMakeVisible(*knob);
+    stage.addAndMakeVisible(*freq);
+    knob->setBounds(mixerKnobCell(0).withPosition(20, 20));
+    freq->setBounds(mixerKnobCell(5).withPosition(300, 20));
+    stage.show();
     auto& s = *knob->slider;
     auto* box = valueBoxOf(s);
     ASSERT_NE(box, nullptr);
@@ -243,32 +252,30 @@ TEST(KnobLook, HoverOnlyTextShowsWhileTheMouseIsOverTheSliderOrItsText)
     const auto shown = kKnobAccentColour, hidden = juce::Colours::transparentBlack;
 
     EXPECT_EQ(textColour(), hidden);
-    moveThroughPeer(s, s.getLocalBounds().toFloat().getCentre());
+    moveTo(s, s.getLocalBounds().toFloat().getCentre());
     EXPECT_EQ(textColour(), shown);
-    moveThroughPeer(*box, box->getLocalBounds().toFloat().getCentre()); // onto the text itself
+    moveTo(*box, box->getLocalBounds().toFloat().getCentre()); // onto the text itself
     EXPECT_EQ(textColour(), shown);
     EXPECT_EQ(valueBoxOf(s), box); // the same box: an editor opened in it would stay open
-    moveThroughPeer(*box, { box->getWidth() / 2.0f, -3.0f }); // off the knob, straight from the text
+    moveTo(*box, { box->getWidth() / 2.0f, -3.0f }); // off the knob, straight from the text
     EXPECT_EQ(textColour(), hidden);
 
     knob->setEnabled(false);
-    moveThroughPeer(s, s.getLocalBounds().toFloat().getCentre());
+    moveTo(s, s.getLocalBounds().toFloat().getCentre());
     EXPECT_EQ(textColour(), hidden);
     knob->setEnabled(true);
     EXPECT_EQ(textColour(), shown); // still under the mouse
-    leaveThroughPeer(*knob);
+    leave(*knob);
     EXPECT_EQ(textColour(), hidden);
 
     // An editor opened on the hidden text types in a colour one can read.
-    pressThroughPeer(*box, box->getLocalBounds().toFloat().getCentre());
+    click(*box, box->getLocalBounds().toFloat().getCentre());
     ASSERT_NE(box->getCurrentTextEditor(), nullptr);
     EXPECT_TRUE(box->getCurrentTextEditor()->findColour(juce::TextEditor::textColourId).isOpaque());
-    keyThroughPeer(*box, juce::KeyPress(juce::KeyPress::escapeKey));
+    key(*box, juce::KeyPress(juce::KeyPress::escapeKey));
     EXPECT_TRUE(runLoopUntil([box] { return box->getCurrentTextEditor() == nullptr; }, 2000));
-    leaveThroughPeer(*knob);
+    leave(*knob);
 
     // Other knobs show their text all the time.
-    auto freq = makeMixerKnob(5);
-    ASSERT_TRUE(showOnDesktop(*freq, mixerKnobCell(5).withPosition(400, 200)));
     EXPECT_EQ(valueBoxOf(*freq->slider)->findColour(juce::Label::textColourId), shown);
 }

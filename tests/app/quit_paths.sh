@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The window's close button (sent by the window manager) and Ctrl+Q end the
+# application as the tray's "Quit" does: exit code 0, the state stored once,
+# no window of the application left.
+set -euo pipefail
+source "$(dirname "$0")/session.bash"
+
+own_display
+start_window_manager
+
+close_button() {
+    wmctrl -i -c "$win"
+    wait_for_exit
+}
+ctrl_q() {
+    xdotool windowactivate --sync "$win"
+    xdotool key --clearmodifiers ctrl+q
+    wait_for_exit
+}
+
+for way in close_button ctrl_q; do
+    start_app
+    wait_for_window '^Vexlo'
+    sleep 0.3
+    count_stores "$way"
+    echo "$way: stores $stores"
+    [[ $stores -eq 1 ]] || { echo "$way stored the state $stores times"; exit 1; }
+    grep -q '2025.0321' "$common" || { echo "$way: stored state lacks its version"; exit 1; }
+    left=$(xwininfo -root -tree | grep -c '("Vexlo" "Vexlo")' || true)
+    [[ $left -eq 0 ]] || { echo "$way left $left windows of the application"; exit 1; }
+done
