@@ -109,12 +109,12 @@ bool refillFromFactory(int slot, const juce::File& slotFolder, const juce::File&
     if (! isPlainJingleName(name))
         return false;
 
-    const auto target = slotFolder.getChildFile(name).getChildFile(source.getFileName());
-    if (! target.getParentDirectory().createDirectory())
+    const auto target = childNamed(childNamed(slotFolder, name), source.getFileName());
+    if (target == juce::File() || ! target.getParentDirectory().createDirectory())
         return false;
     if (! source.copyFileTo(target))
     {
-        target.deleteFile();
+        deleteInside(target, slotFolder);
         return false;
     }
 
@@ -210,6 +210,22 @@ juce::String invalidJingleNameMessage(const juce::String& name)
            + "A name must not be empty, \".\" or \"..\", or contain \"/\" or \"\\\".";
 }
 
+juce::File childNamed(const juce::File& folder, const juce::String& name)
+{
+    if (! isPlainJingleName(name) || folder == juce::File())
+        return {};
+    // Joined as text: getChildFile would take "~" or "~user" for a home folder.
+    const juce::File child(juce::File::addTrailingSeparator(folder.getFullPathName()) + name);
+    return child.getParentDirectory() == folder && child.getFileName() == name ? child : juce::File();
+}
+
+bool deleteInside(const juce::File& item, const juce::File& folder)
+{
+    if (! item.exists())
+        return true;
+    return item.isAChildOf(folder) && item.deleteRecursively();
+}
+
 //==============================================================================
 bool scanJingleLibrary(bool resetToFactory)
 {
@@ -228,7 +244,7 @@ bool scanJingleLibrary(bool resetToFactory, const JingleFolders& folders,
         return false;
 
     for (const auto& loose : mp3Files(working))
-        loose.deleteFile();
+        deleteInside(loose, working);
 
     for (int slot = 1; slot <= kJingleSlotCount; ++slot)
     {
@@ -238,7 +254,7 @@ bool scanJingleLibrary(bool resetToFactory, const JingleFolders& folders,
         const auto jingleFolders = slotFolder.isDirectory() ? subfolders(slotFolder, "?*")
                                                             : juce::Array<juce::File>();
         for (int i = resetToFactory ? 0 : 1; i < jingleFolders.size(); ++i)
-            jingleFolders.getReference(i).deleteRecursively();
+            deleteInside(jingleFolders.getReference(i), working);
 
         if (! resetToFactory && ! jingleFolders.isEmpty())
         {
@@ -247,7 +263,7 @@ bool scanJingleLibrary(bool resetToFactory, const JingleFolders& folders,
             if (! files.isEmpty())
             {
                 for (int i = 1; i < files.size(); ++i)
-                    files.getReference(i).deleteFile();
+                    deleteInside(files.getReference(i), working);
 
                 recordSlot(slot, renameToFingerprint(files.getReference(0)),
                            jingleFolder.getFileName(), setCaption);
@@ -283,7 +299,8 @@ bool renameJingle(int slot, const juce::String& newName, const JingleFolders& fo
     if (current.isEmpty())
         return false;
 
-    return current.getReference(0).moveFileTo(slotFolder.getChildFile(newName));
+    const auto target = childNamed(slotFolder, newName);
+    return target.isAChildOf(folders.working) && current.getReference(0).moveFileTo(target);
 }
 
 } // namespace NsVexlo

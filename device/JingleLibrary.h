@@ -14,7 +14,7 @@ namespace NsVexlo
 constexpr int kJingleSlotCount = 9;
 
 // Size in bytes of the jingle stored for each slot (index = slot - 1), as the
-// last library scan found it. The import reads it for the memory check.
+// last library scan or import stored it. The import reads it for the memory check.
 extern std::array<juce::int32, kJingleSlotCount> gJingleSizes;
 
 //==============================================================================
@@ -55,6 +55,15 @@ int fingerprintFile(const juce::File& file);
 // A jingle name becomes a folder name: it must be a single plain path component.
 bool isPlainJingleName(const juce::String& name);
 juce::String invalidJingleNameMessage(const juce::String& name);
+
+// The direct child of folder with that name, or an invalid file when the name
+// is not a plain path component. Unlike juce::File::getChildFile it never
+// reads a leading "~" as a home folder or a name as a path.
+juce::File childNamed(const juce::File& folder, const juce::String& name);
+
+// Deletes item (recursively) only when it lies inside folder; true when it
+// is gone.
+bool deleteInside(const juce::File& item, const juce::File& folder);
 
 // Receives the caption of a jingle pad (slot 1..9) when a scan sets it.
 using JingleCaptionSetter = std::function<void(int slot, const juce::String& name)>;
