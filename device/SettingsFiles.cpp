@@ -4,6 +4,7 @@
 #include "device/MidiInputHandler.h"
 #include "device/ModeDump.h"
 #include "device/SendQueue.h"
+#include "device/StateFile.h"
 #include "device/ViewHooks.h"
 
 namespace NsVexlo
@@ -35,15 +36,14 @@ juce::Result Host::saveMapping(const juce::File& file)
 
 juce::Result Host::loadMapping(const juce::File& file)
 {
-    const auto xml = juce::parseXML(file);
+    const auto xml = parseStateFile(file);
     if (xml == nullptr)
         return juce::Result::fail(kLoadFailed);
 
-    // A document that is not a state tree would leave the application with no
-    // usable state, stored over the user's own at exit: refuse it as the
-    // preset would be refused.
+    // A document that is not a state tree would replace the whole live state,
+    // which is stored over the user's own at exit.
     auto loaded = juce::ValueTree::fromXml(*xml);
-    if (! loaded.isValid() || loaded.getNumChildren() < 3)
+    if (! hasStateTreeShape(loaded))
         return juce::Result::fail(kLoadFailed);
 
     // The shared section of every slot stays as it is; only the modes come
