@@ -415,8 +415,10 @@ void Host::MidiInputHandler::handleIncomingMidiMessage(juce::MidiInput*, const j
     if (isSuspended())
         return;
 
+    // Nothing the parser applies is longer than a mode dump: a longer message
+    // is dropped here, before it is copied for the hand-over.
     const int size = message.getRawDataSize();
-    if (size < 10)
+    if (size < 10 || size > kModeDumpSize)
         return;
 
     std::vector<juce::uint8> bytes(message.getRawData(), message.getRawData() + size);
