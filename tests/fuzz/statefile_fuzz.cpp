@@ -2,9 +2,9 @@
 // leaves the live state as it was, that an accepted one has the state tree's
 // shape, and that what the plain-XML check lets through parses, no deeper
 // than its limit.
-#include "device/Constants.h"
 #include "device/Host.h"
 #include "device/StateFile.h"
+#include "support/StateTreeFixture.h"
 
 #include <cstdint>
 
@@ -12,24 +12,6 @@ using namespace NsVexlo;
 
 namespace
 {
-juce::ValueTree smallState()
-{
-    juce::ValueTree root("state");
-    for (int s = 1; s <= 3; ++s)
-    {
-        juce::ValueTree slot("device");
-        slot.setProperty(idId, s, nullptr);
-        for (int m = 0; m <= 1; ++m)
-        {
-            juce::ValueTree mode("mode");
-            mode.setProperty(idId, m, nullptr);
-            slot.appendChild(mode, nullptr);
-        }
-        root.appendChild(slot, nullptr);
-    }
-    return root;
-}
-
 int depthOf(const juce::XmlElement& e)
 {
     int deepest = 0;
@@ -57,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     static Setup setup;
     auto& host = *setup.host;
-    host.getState() = smallState();
+    host.getState() = vexlo::test::makeEmptyStateTree();
     const auto before = host.getState();
 
     if (! setup.file.replaceWithData(data, size))
@@ -66,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto result = host.loadMapping(setup.file);
     if (result.failed())
     {
-        if (host.getState() != before || ! host.getState().isEquivalentTo(smallState()))
+        if (host.getState() != before || ! host.getState().isEquivalentTo(vexlo::test::makeEmptyStateTree()))
             __builtin_trap();
     }
     else if (! hasStateTreeShape(host.getState()))

@@ -1,26 +1,11 @@
-// Opens arbitrary bytes as the settings store and checks that the store then
-// opens readable, and that whatever it could not read is kept aside byte for
-// byte instead of being overwritten.
+// Opens arbitrary bytes as the settings store and checks that the framework
+// either read them or they were kept aside byte for byte, never overwritten.
 #include "device/Host.h"
+#include "support/StateTreeFixture.h"
 
 #include <cstdint>
 
 using namespace NsVexlo;
-
-namespace
-{
-juce::ValueTree smallPreset()
-{
-    juce::ValueTree root("state");
-    for (int s = 1; s <= 3; ++s)
-    {
-        juce::ValueTree slot("device");
-        slot.setProperty("id", s, nullptr);
-        root.appendChild(slot, nullptr);
-    }
-    return root;
-}
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -29,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         AppSettings::setFolderOverride(f);
         return f;
     }();
-    static const auto preset = smallPreset();
+    static const auto preset = vexlo::test::makeEmptyStateTree();
 
     folder.deleteRecursively();
     folder.createDirectory();

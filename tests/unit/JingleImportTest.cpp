@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 using namespace NsVexlo;
+using vexlo::test::snapshot;
 
 namespace
 {
@@ -17,16 +18,6 @@ juce::MemoryBlock patterned(size_t size)
     for (size_t i = 0; i < size; ++i)
         bytes[i] = static_cast<char>((i * 7 + 3) & 0xFF);
     return bytes;
-}
-
-// Every file below a folder with its size, to show that nothing changed.
-juce::StringArray snapshot(const juce::File& folder)
-{
-    juce::StringArray lines;
-    for (const auto& f : folder.findChildFiles(juce::File::findFilesAndDirectories, true, "*"))
-        lines.add(f.getRelativePathFrom(folder) + (f.isDirectory() ? "/" : " " + juce::String(f.getSize())));
-    lines.sort(false);
-    return lines;
 }
 
 struct FakePad

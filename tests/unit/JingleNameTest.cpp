@@ -9,18 +9,10 @@
 #include <stdlib.h>
 
 using namespace NsVexlo;
+using vexlo::test::snapshot;
 
 namespace
 {
-juce::StringArray snapshot(const juce::File& folder)
-{
-    juce::StringArray lines;
-    for (const auto& f : folder.findChildFiles(juce::File::findFilesAndDirectories, true, "*"))
-        lines.add(f.getRelativePathFrom(folder) + (f.isDirectory() ? "/" : " " + juce::String(f.getSize())));
-    lines.sort(false);
-    return lines;
-}
-
 // Joined as text: getChildFile would read a leading "~" as a home folder.
 juce::File under(const juce::File& folder, const juce::String& name)
 {
