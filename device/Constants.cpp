@@ -136,6 +136,13 @@ const juce::String kJingleFolderMac { juce::String("~/Library/Application Suppor
                                       + kProductFolder + "/jingles/using/" };
 const bool gUseWindowsPaths = isWindows();
 
+int modeCode(int mode, int basedOnId)
+{
+    const int code = mode >= 1 && mode <= kModeCodes.size() ? kModeCodes.getUnchecked(mode - 1) : 0;
+    // Wrapped, not overflowed, for whatever a file holds.
+    return code | static_cast<int>(static_cast<unsigned>(basedOnId) - 1u);
+}
+
 bool isAurelModel(int id) { return id == 4142; }
 bool isBrisaModel(int id) { return id == 4115 || id == 4141; }
 bool isSupportedModel(int id) { return isAurelModel(id) || isBrisaModel(id); }

@@ -36,15 +36,7 @@ const std::array<double, 256>& byteSines()
     return table;
 }
 
-int fingerprintResult(double acc)
-{
-    const double scaled = std::fabs(10000000.0 * acc);
-    if (std::isnan(scaled))
-        return 0;
-    if (scaled >= 2147483647.0)
-        return std::numeric_limits<int>::max();
-    return static_cast<int>(scaled);
-}
+int fingerprintResult(double acc) { return saturatingInt(std::trunc(std::fabs(10000000.0 * acc))); }
 
 double continueFingerprint(double acc, const juce::uint8* bytes, size_t numBytes, int multiplier)
 {
@@ -83,17 +75,15 @@ juce::File renameToFingerprint(const juce::File& file)
     return file.moveFileTo(target) ? target : file;
 }
 
-void recordSlot(int slot, const juce::File& stored, const juce::String& name,
-                const JingleCaptionSetter& setCaption)
+void recordSlot(int slot, const juce::File& stored, const juce::String& name)
 {
     gJingleSizes[static_cast<size_t>(slot - 1)] = clampedSize(stored.getSize());
-    if (setCaption)
+    if (auto& setCaption = viewHooks().setPadCaption)
         setCaption(slot, name);
 }
 
 // Copies the slot's factory jingle into the slot folder; true when it did.
-bool refillFromFactory(int slot, const juce::File& slotFolder, const juce::File& factory,
-                       const JingleCaptionSetter& setCaption)
+bool refillFromFactory(int slot, const juce::File& slotFolder, const juce::File& factory)
 {
     const auto libraryFolder = factory.getChildFile(juce::String(slot));
     if (! libraryFolder.isDirectory())
@@ -118,7 +108,7 @@ bool refillFromFactory(int slot, const juce::File& slotFolder, const juce::File&
         return false;
     }
 
-    recordSlot(slot, renameToFingerprint(target), name, setCaption);
+    recordSlot(slot, renameToFingerprint(target), name);
     return true;
 }
 } // namespace
@@ -229,11 +219,10 @@ bool deleteInside(const juce::File& item, const juce::File& folder)
 //==============================================================================
 bool scanJingleLibrary(bool resetToFactory)
 {
-    return scanJingleLibrary(resetToFactory, currentJingleFolders(), viewHooks().setPadCaption);
+    return scanJingleLibrary(resetToFactory, currentJingleFolders());
 }
 
-bool scanJingleLibrary(bool resetToFactory, const JingleFolders& folders,
-                       const JingleCaptionSetter& setCaption)
+bool scanJingleLibrary(bool resetToFactory, const JingleFolders& folders)
 {
     const auto& working = folders.working;
     if (working.getFullPathName().isEmpty())
@@ -265,14 +254,13 @@ bool scanJingleLibrary(bool resetToFactory, const JingleFolders& folders,
                 for (int i = 1; i < files.size(); ++i)
                     deleteInside(files.getReference(i), working);
 
-                recordSlot(slot, renameToFingerprint(files.getReference(0)),
-                           jingleFolder.getFileName(), setCaption);
+                recordSlot(slot, renameToFingerprint(files.getReference(0)), jingleFolder.getFileName());
                 missing = false;
             }
         }
 
         if (missing)
-            refillFromFactory(slot, slotFolder, folders.factory, setCaption);
+            refillFromFactory(slot, slotFolder, folders.factory);
     }
 
     return true;

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstddef>
-#include <functional>
 #include <optional>
 
 // The nine jingle slots of the card, kept as one MP3 file per slot in a
@@ -65,17 +64,13 @@ juce::File childNamed(const juce::File& folder, const juce::String& name);
 // is gone.
 bool deleteInside(const juce::File& item, const juce::File& folder);
 
-// Receives the caption of a jingle pad (slot 1..9) when a scan sets it.
-using JingleCaptionSetter = std::function<void(int slot, const juce::String& name)>;
-
 // Brings the working folder into its one-jingle-per-slot shape, refills empty
 // slots (or, with resetToFactory, every slot) from the factory library, renames
 // each stored file to its fingerprint and records the sizes in gJingleSizes.
-// The pads' captions go to the view's setPadCaption hook unless given.
+// The pads' captions go to the view's setPadCaption hook.
 // False only when the working folder cannot be made a folder.
 bool scanJingleLibrary(bool resetToFactory);
-bool scanJingleLibrary(bool resetToFactory, const JingleFolders& folders,
-                       const JingleCaptionSetter& setCaption);
+bool scanJingleLibrary(bool resetToFactory, const JingleFolders& folders);
 
 // Renames the jingle folder of a slot. A name that is not a plain path
 // component is refused with a message; other failures change nothing silently.

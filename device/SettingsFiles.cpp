@@ -1,4 +1,5 @@
 #include "device/Constants.h"
+#include "device/ControlIds.h"
 #include "device/DeviceState.h"
 #include "device/Host.h"
 #include "device/MidiInputHandler.h"
@@ -6,17 +7,13 @@
 #include "device/SendQueue.h"
 #include "device/StateFile.h"
 #include "device/ViewHooks.h"
+#include "device/WaitDispatching.h"
 
 namespace NsVexlo
 {
 namespace
 {
 const char* const kLoadFailed = "Could not load mapping data!";
-
-MidiPortOutput* currentOutput(Host& host)
-{
-    return host.midiInputHandler != nullptr ? host.midiInputHandler->selectedOutput() : nullptr;
-}
 } // namespace
 
 juce::Result Host::saveMapping(const juce::File& file)
@@ -73,8 +70,7 @@ juce::Result Host::loadMapping(const juce::File& file)
     if (gMainComp == nullptr)
         return juce::Result::ok();
 
-    const bool sendWasEnabled = gSendEnabled;
-    gSendEnabled = false;
+    const SendingHeldOff heldOff;
     if (auto& bind = viewHooks().bindControls)
         bind(slotId, gCurrentMode, false);
 
@@ -95,17 +91,14 @@ juce::Result Host::loadMapping(const juce::File& file)
         }
     }
 
-    auto modeSelect = slot.getChildWithProperty(idId, 0).getChildWithProperty(idId, 8);
+    auto modeSelect = slot.getChildWithProperty(idId, 0).getChildWithProperty(idId, kModeSelectId);
     if (modeSelect.isValid())
     {
+        // "basedOnId" of the current mode, absent read as 1, whatever the mode.
         const auto mode = slot.getChildWithProperty(idId, gCurrentMode);
-        const int basedOnId = mode.getProperty(idBasedOnId, 1);
-        const int code = kModeCodes[gCurrentMode - 1] | (basedOnId - 1);
-        modeSelect.setProperty(idValue, code, nullptr);
+        modeSelect.setProperty(idValue, modeCode(gCurrentMode, mode.getProperty(idBasedOnId, 1)), nullptr);
         queueControlChange(modeSelect, true, true);
     }
-
-    gSendEnabled = sendWasEnabled;
     return juce::Result::ok();
 }
 

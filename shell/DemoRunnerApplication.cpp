@@ -11,8 +11,6 @@
 
 namespace
 {
-int roundThenTruncate(float v) { return static_cast<int>(std::round(v)); }
-
 // Stands in the window until the product view takes its place.
 class PlaceholderComponent : public juce::Component
 {
@@ -34,21 +32,21 @@ public:
 MainWindowGeometry MainWindowGeometry::compute()
 {
     const float w = 1070.0f;
-    const int h = roundThenTruncate(0.96f * 716.0f);
-    const int fixed = roundThenTruncate(141.0f);
+    const int h = NsVexlo::roundToNearest(0.96f * 716.0f);
+    const int fixed = NsVexlo::roundToNearest(141.0f);
     return { static_cast<int>(w),
              h,
-             roundThenTruncate(0.8f * w),
-             roundThenTruncate(static_cast<float>(h - fixed) * 0.8f + static_cast<float>(fixed)),
-             roundThenTruncate(5.0f * w),
+             NsVexlo::roundToNearest(0.8f * w),
+             NsVexlo::roundToNearest(static_cast<float>(h - fixed) * 0.8f + static_cast<float>(fixed)),
+             NsVexlo::roundToNearest(5.0f * w),
              5 * h };
 }
 
 juce::Point<int> MainWindowGeometry::centredOrigin(juce::Rectangle<int> parentArea)
 {
     const auto g = compute();
-    return { roundThenTruncate(static_cast<float>(parentArea.getWidth() - g.width) / 2.0f),
-             roundThenTruncate(static_cast<float>(parentArea.getHeight() - g.height) / 2.0f) };
+    return { NsVexlo::roundToNearest(static_cast<float>(parentArea.getWidth() - g.width) / 2.0f),
+             NsVexlo::roundToNearest(static_cast<float>(parentArea.getHeight() - g.height) / 2.0f) };
 }
 
 bool isQuitKey(const juce::KeyPress& key)

@@ -150,7 +150,7 @@ TEST_F(JingleNameFolders, NamesOnlyEverNameAChildOfTheirFolder)
             slot(3).deleteRecursively();
             const auto shipped = under(folders.factory.getChildFile("3"), c.name + ".mp3");
             ASSERT_TRUE(write(shipped, "abc"));
-            ASSERT_TRUE(scanJingleLibrary(false, folders, viewHooks().setPadCaption));
+            ASSERT_TRUE(scanJingleLibrary(false, folders));
             EXPECT_TRUE(messages.isEmpty());
             if (c.plain)
             {
