@@ -4,6 +4,7 @@
 #include "device/Converters.h"
 #include "device/ModeDump.h"
 #include "device/SendQueue.h"
+#include "device/WaitDispatching.h"
 
 #include <benchmark/benchmark.h>
 

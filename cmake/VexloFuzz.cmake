@@ -20,3 +20,10 @@ function(vexlo_add_fuzzer name)
             ${work} ${Vexlo_SOURCE_DIR}/tests/fuzz/corpus/${name})
     set_tests_properties(fuzz.${name} PROPERTIES TIMEOUT 120)
 endfunction()
+
+# The project's own code under test, in vexlo_core, carries the fuzzer's
+# coverage instrumentation (without it libFuzzer searches blind) and the same
+# sanitizers; JUCE, in vexlo_juce, carries neither.
+target_compile_options(vexlo_core PRIVATE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined)
+target_link_options(vexlo_core INTERFACE -fsanitize=address,undefined)

@@ -164,6 +164,13 @@ bool isChineseChinaLanguage(const juce::String& displayLanguage)
            || (language.equalsIgnoreCase("zh") && region.equalsIgnoreCase("cn"));
 }
 
+int modeCode(int mode, int basedOnId)
+{
+    const int code = mode >= 1 && mode <= kModeCodes.size() ? kModeCodes.getUnchecked(mode - 1) : 0;
+    // Wrapped, not overflowed, for whatever a file holds.
+    return code | static_cast<int>(static_cast<unsigned>(basedOnId) - 1u);
+}
+
 bool isAurelModel(int id) { return id == 4142; }
 bool isBrisaModel(int id) { return id == 4115 || id == 4141; }
 bool isSupportedModel(int id) { return isAurelModel(id) || isBrisaModel(id); }

@@ -44,6 +44,7 @@ extern const juce::Array<juce::uint8> kModeDumpRequestCodes;
 extern const int kFirstModeIndex;
 
 constexpr int kParamCount = 58;
+constexpr int kPadCount = 9; // jingle pads, one per jingle slot, numbered 0..8 on the wire
 constexpr int kUnknownModelId = 2000;
 constexpr int kDefaultProductId = 4142;
 
@@ -152,18 +153,32 @@ inline const auto stateSlotForModel = [](int productId) {
     return (index < 0 ? 0 : index) + 1;
 };
 
-// Half away from zero; values outside int (or not finite) saturate instead of
-// being undefined, since they can come straight from a file or the card.
-inline const auto roundToNearest = [](float v) -> int {
-    if (! std::isfinite(v))
+// The one conversion of a whole floating value to int: beyond int it
+// saturates and a value that is not a number gives 0, instead of being
+// undefined, since values can come straight from a file or the card.
+inline int saturatingInt(double whole) noexcept
+{
+    if (std::isnan(whole))
         return 0;
-    const double r = std::round(static_cast<double>(v));
-    if (r >= 2147483647.0)
+    if (whole >= 2147483647.0)
         return std::numeric_limits<int>::max();
-    if (r <= -2147483648.0)
+    if (whole <= -2147483648.0)
         return std::numeric_limits<int>::min();
-    return static_cast<int>(r);
+    return static_cast<int>(whole);
+}
+
+// Half away from zero, saturating; not finite gives 0.
+inline const auto roundToNearest = [](float v) -> int {
+    return std::isfinite(v) ? saturatingInt(std::round(static_cast<double>(v))) : 0;
 };
+
+// Toward zero, saturating; not finite gives 0.
+inline int truncateToInt(double v) noexcept { return std::isfinite(v) ? saturatingInt(std::trunc(v)) : 0; }
+
+// The mode code of mode m (1..5) built on mode b (1..3), as the mode select
+// and the mode dumps carry it: kModeCodes[m - 1] OR (b - 1). Each caller reads
+// b its own way; a mode outside 1..5 has code 0.
+int modeCode(int mode, int basedOnId);
 
 bool isAurelModel(int id);
 bool isBrisaModel(int id);

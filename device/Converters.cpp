@@ -1,5 +1,7 @@
 #include "device/Converters.h"
 
+#include "device/ControlIds.h"
+
 namespace NsVexlo
 {
 namespace
@@ -85,6 +87,22 @@ juce::uint8 nearestTableIndex(int value, const juce::uint8* table, int size, int
     const float fv = static_cast<float>(v);
     const int index = descending ? (fv >= m ? lo : hi) : (m > fv ? lo : hi);
     return static_cast<juce::uint8>(index);
+}
+
+ValueTable valueTableFor(int controlId) noexcept
+{
+    switch (controlId)
+    {
+        case kMic1Id:
+        case kMic2Id:
+            return { kStepValues28.data(), static_cast<int>(kStepValues28.size()) };
+        case kHeadphonesId:
+        case kOtgId:
+        case kBgmId:
+            return { kCurveValues30.data(), static_cast<int>(kCurveValues30.size()) };
+        default:
+            return {};
+    }
 }
 
 std::function<float(int)> stepToRange(const juce::ValueTree& control)

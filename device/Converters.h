@@ -33,10 +33,7 @@ int toInt(int mode, T value) noexcept
         if (! (value > T(0)))
             return 0;
         const double v = static_cast<double>(value);
-        const double r = mode > 0 ? std::ceil(v) : (mode < 0 ? std::floor(v) : std::round(v));
-        if (r >= 2147483647.0)
-            return std::numeric_limits<int>::max();
-        return static_cast<int>(r);
+        return saturatingInt(mode > 0 ? std::ceil(v) : (mode < 0 ? std::floor(v) : std::round(v)));
     }
 }
 
@@ -108,14 +105,25 @@ inline const auto roundToDevice = [](float v) { return toInt(0, v); };
 extern const juce::Array<std::function<float(int)>> kToDisplay;
 extern const juce::Array<std::function<int(float)>> kToDevice;
 
-// The values that the card's gain steps and curve positions stand for; ids 1
-// and 2 send an index into the first, ids 3, 5 and 7 into the second.
+// The values that the card's gain steps and curve positions stand for (see
+// valueTableFor).
 inline constexpr std::array<juce::uint8, 28> kStepValues28 { 0,  1,  4,  7,  10, 13, 16, 19, 22, 25,
                                                              28, 31, 34, 37, 40, 43, 46, 49, 52, 55,
                                                              58, 61, 64, 67, 70, 73, 76, 79 };
 inline constexpr std::array<juce::uint8, 30> kCurveValues30 { 0,  2,  3,  4,  6,  8,  9,  10, 11, 13,
                                                               14, 16, 18, 20, 23, 25, 29, 32, 36, 40,
                                                               45, 51, 57, 64, 72, 81, 90, 101, 114, 127 };
+
+// The table whose indexes a control sends and receives in place of its card
+// values: MIC1 and MIC2 step through kStepValues28, HP, OTG and BGM through
+// kCurveValues30. Every other control has none (no entries, size 0).
+struct ValueTable
+{
+    const juce::uint8* entries = nullptr;
+    int size = 0;
+    explicit operator bool() const noexcept { return entries != nullptr; }
+};
+ValueTable valueTableFor(int controlId) noexcept;
 
 //==============================================================================
 // Byte k of the result holds bits 7k..7k+6 of v (at most four groups).

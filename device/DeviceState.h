@@ -45,6 +45,19 @@ extern MainComp* gMainComp;
 extern MyTimer* gMyTimer;
 extern TimerForPeak* gPeakTimer;
 
+// Holds sending off for its lifetime and then puts back what it was, for
+// rewriting controls in bulk without sending the rewrites to the card.
+class SendingHeldOff
+{
+public:
+    SendingHeldOff() noexcept : wasEnabled(gSendEnabled) { gSendEnabled = false; }
+    ~SendingHeldOff() { gSendEnabled = wasEnabled; }
+
+private:
+    const bool wasEnabled;
+    JUCE_DECLARE_NON_COPYABLE(SendingHeldOff)
+};
+
 // The 14-bit product id as it travels on the wire.
 inline juce::uint8 productIdHigh(int id) { return static_cast<juce::uint8>((id / 128) & 127); }
 inline juce::uint8 productIdLow(int id) { return static_cast<juce::uint8>(id & 127); }

@@ -1,6 +1,7 @@
 #include "device/DeviceWatch.h"
 
 #include "device/Constants.h"
+#include "device/ControlIds.h"
 #include "device/DeviceState.h"
 #include "device/Host.h"
 #include "device/MidiInputHandler.h"
@@ -13,11 +14,6 @@ namespace NsVexlo
 {
 namespace
 {
-constexpr int kPadButtonCount = 9;
-constexpr int kIdentityRequestId = 55;
-constexpr int kDumpRequestId = 6;
-constexpr int kModeSelectId = 8;
-
 juce::ValueTree slotNode()
 {
     if (gHost == nullptr)
@@ -36,7 +32,7 @@ void queueForced(const juce::ValueTree& control, bool replace)
 void switchPadsOff()
 {
     if (auto& setPad = viewHooks().setPadButton)
-        for (int i = 0; i < kPadButtonCount; ++i)
+        for (int i = 0; i < kPadCount; ++i)
             setPad(i, false);
 }
 
@@ -57,9 +53,8 @@ bool connectCard()
         return false;
     }
 
-    if (gHost != nullptr && gHost->midiInputHandler != nullptr)
-        if (auto* out = gHost->midiInputHandler->selectedOutput())
-            gWantedProductId = modelIdForName(out->getName()).get();
+    if (auto* out = currentOutput())
+        gWantedProductId = modelIdForName(out->getName()).get();
 
     queueForced(sectionNode().getChildWithProperty(idId, kIdentityRequestId), true);
     return true;
@@ -88,14 +83,13 @@ void requestDumps()
 
 void sendModeSelect()
 {
-    // An absent "basedOnId" means the mode is built on CHAT, as every other
-    // writer of the mode code reads it.
+    // "basedOnId" of the current mode, whatever the mode; absent means built
+    // on CHAT.
     const auto mode = slotNode().getChildWithProperty(idId, static_cast<int>(gCurrentMode));
-    const int basedOn = static_cast<int>(mode.getProperty(idBasedOnId, 1));
     auto select = sectionNode().getChildWithProperty(idId, kModeSelectId);
     if (select.isValid())
     {
-        select.setProperty(idValue, kModeCodes[gCurrentMode - 1] | (basedOn - 1), nullptr);
+        select.setProperty(idValue, modeCode(gCurrentMode, mode.getProperty(idBasedOnId, 1)), nullptr);
         queueForced(select, true);
     }
     gModeSentAfterSync = true;

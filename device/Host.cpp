@@ -4,6 +4,10 @@
 #include "device/DeviceState.h"
 #include "device/MidiInputHandler.h"
 #include "device/AssetLocation.h"
+#include "device/StateFile.h"
+#include "device/ViewHooks.h"
+
+#include <juce_events/juce_events.h>
 
 namespace NsVexlo
 {
@@ -27,6 +31,33 @@ void forEachControl(const juce::ValueTree& root, Visit&& visit)
             for (auto control : section)
                 visit(control);
 }
+
+// Keeps the first slot of each "id" and adds a copy of every preset slot
+// whose "id" is missing, so that a damaged store heals at the next start.
+void repairSlotsFromPreset(juce::ValueTree state, const juce::ValueTree& preset)
+{
+    juce::Array<juce::var> seen;
+    for (int i = 0; i < state.getNumChildren();)
+    {
+        const auto id = state.getChild(i).getProperty(idId);
+        if (id.isVoid() || ! seen.contains(id))
+        {
+            seen.add(id);
+            ++i;
+        }
+        else
+        {
+            state.removeChild(i, nullptr);
+        }
+    }
+
+    for (const auto& presetSlot : preset)
+    {
+        const auto id = presetSlot.getProperty(idId);
+        if (! id.isVoid() && ! state.getChildWithProperty(idId, id).isValid())
+            state.appendChild(presetSlot.createCopy(), nullptr);
+    }
+}
 } // namespace
 
 //==============================================================================
@@ -45,6 +76,64 @@ AppSettings::AppSettings()
         o.folderName = folderOverride().getFullPathName();
 
     setStorageParameters(o);
+}
+
+juce::PropertiesFile* AppSettings::store()
+{
+    if (! prepared)
+    {
+        prepared = true;
+        prepareStoreFiles();
+    }
+    return getCommonSettings(true);
+}
+
+void AppSettings::prepareStoreFiles()
+{
+    auto locations = getStorageParameters();
+    juce::Array<juce::File> files;
+    for (const bool common : { true, false })
+    {
+        locations.commonToAllUsers = common;
+        files.addIfNotAlreadyThere(locations.getDefaultFile());
+    }
+
+    juce::StringArray kept;
+    const auto keep = [&kept](const juce::File& file) {
+        const auto where = keepUnreadableStore(file);
+        if (where != juce::File())
+            kept.add(where.getFullPathName());
+    };
+
+    // The framework reads both files as it opens them.
+    for (const auto& file : files)
+    {
+        removeStaleStoreTemporaries(file);
+        if (file.existsAsFile() && ! isStoreSafeToOpen(file))
+            keep(file);
+    }
+
+    // A file the framework could not read would be overwritten by the first
+    // save, and opening the common store for writing saves it at once: both
+    // are looked at as they were read, before that.
+    juce::Array<juce::File> seen;
+    for (auto* p : { getCommonSettings(false), getUserSettings() })
+    {
+        if (p == nullptr || seen.contains(p->getFile()))
+            continue;
+        seen.add(p->getFile());
+        if (! p->isValidFile() && p->getFile().existsAsFile())
+            keep(p->getFile());
+    }
+
+    if (! kept.isEmpty())
+    {
+        const auto message = "WARNING: The stored settings could not be read, so they start again from the defaults. "
+                             "The old file was kept as "
+                             + kept.joinIntoString(" and ") + ".";
+        // Told once the message loop runs, when the view can show it.
+        juce::MessageManager::callAsync([message] { tellUser(message); });
+    }
 }
 
 void AppSettings::setFolderOverride(const juce::File& folder) { folderOverride() = folder; }
@@ -77,6 +166,8 @@ juce::ValueTree mergeStoredState(const juce::ValueTree& preset, const juce::XmlE
         else if (saved.getProperty("ver").toString() == kPresetVersion)
         {
             state = saved;
+            if (presetUsable)
+                repairSlotsFromPreset(state, preset);
             forEachControl(state, [](juce::ValueTree control) {
                 const int keep = control.getProperty(idKeep, 1);
                 if (keep <= 0)

@@ -18,8 +18,15 @@ public:
     static void setFolderOverride(const juce::File& folder);
     static juce::File getFolderOverride();
 
-    // The store every read and write goes through.
-    juce::PropertiesFile* store() { return getCommonSettings(true); }
+    // The store every read and write goes through. Before it is first opened,
+    // store files that cannot be read are kept aside (the user is told where)
+    // and temporaries left by an interrupted save are removed, so that the
+    // store starts empty instead of crashing or overwriting the user's file.
+    juce::PropertiesFile* store();
+
+private:
+    void prepareStoreFiles();
+    bool prepared = false;
 };
 
 struct SlotsRef

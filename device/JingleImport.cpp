@@ -55,8 +55,8 @@ juce::Result stage(const juce::File& file, const JingleFolders& folders, juce::i
     if (! staging.createDirectory())
         return juce::Result::fail("Cannot create the folder " + staging.getFullPathName() + ".");
 
-    staged = staging.getChildFile(file.getFileName());
-    if (! file.copyFileTo(staged) || ! appendFill(staged, padded - file.getSize())
+    staged = childNamed(staging, file.getFileName());
+    if (staged == juce::File() || ! file.copyFileTo(staged) || ! appendFill(staged, padded - file.getSize())
         || staged.getSize() != padded)
         return juce::Result::fail("Cannot copy " + file.getFullPathName() + " to "
                                   + staging.getFullPathName() + ".");
@@ -131,7 +131,9 @@ bool importJingleFile(int slot, const juce::File& file, const JingleFolders& fol
         || (! slotFolder.isDirectory() && ! slotFolder.createDirectory()))
         return fail("Cannot create the folder " + slotFolder.getFullPathName() + ".");
 
-    const auto jingleFolder = slotFolder.getChildFile(name);
+    const auto jingleFolder = childNamed(slotFolder, name);
+    if (! jingleFolder.isAChildOf(folders.working))
+        return fail("Cannot create the folder " + slotFolder.getFullPathName() + "/" + name + ".");
     const bool newFolder = ! jingleFolder.exists();
     if (! newFolder && ! jingleFolder.isDirectory())
         return fail("A file is in the way of the folder " + jingleFolder.getFullPathName() + ".");
@@ -146,7 +148,7 @@ bool importJingleFile(int slot, const juce::File& file, const JingleFolders& fol
     const auto undo = [&] {
         part.deleteFile();
         if (newFolder)
-            jingleFolder.deleteRecursively();
+            deleteInside(jingleFolder, folders.working);
     };
     const auto cannotStore = [&] {
         undo();
@@ -158,7 +160,7 @@ bool importJingleFile(int slot, const juce::File& file, const JingleFolders& fol
 
     for (const auto& old : slotFolder.findChildFiles(juce::File::findDirectories, false, "*"))
     {
-        if (old != jingleFolder && ! old.deleteRecursively())
+        if (old != jingleFolder && ! deleteInside(old, folders.working))
         {
             undo();
             return fail("Cannot remove the previous jingle " + old.getFullPathName() + ".");
@@ -170,8 +172,10 @@ bool importJingleFile(int slot, const juce::File& file, const JingleFolders& fol
     if (! newFolder)
         for (const auto& stale : jingleFolder.findChildFiles(juce::File::findFilesAndDirectories, false, "*"))
             if (stale != target)
-                stale.deleteRecursively();
+                deleteInside(stale, folders.working);
 
+    // The next import into another slot is measured against this one.
+    gJingleSizes[static_cast<size_t>(slot - 1)] = static_cast<juce::int32>(target.getSize());
     if (auto& setCaption = viewHooks().setPadCaption)
         setCaption(slot, name);
     return true;

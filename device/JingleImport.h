@@ -12,9 +12,10 @@ constexpr juce::int64 kJingleBlockBytes = 4096;
 constexpr juce::uint8 kJingleFillByte = 0x55;
 
 // Puts one MP3 file into a jingle slot (1..9) of the working folder, padded to
-// whole blocks, replacing the slot's jingle, and sets the slot's pad caption
-// to the jingle's name. Tells the user what went wrong through the view and
-// returns true only when the new jingle is stored; on false the slot is as it was.
+// whole blocks, replacing the slot's jingle; sets the slot's pad caption to
+// the jingle's name and its entry of gJingleSizes to the stored size. Tells
+// the user what went wrong through the view and returns true only when the
+// new jingle is stored; on false the slot is as it was.
 bool importJingleFile(int slot, const juce::File& file);
 bool importJingleFile(int slot, const juce::File& file, const JingleFolders& folders);
 

@@ -36,15 +36,7 @@ const std::array<double, 256>& byteSines()
     return table;
 }
 
-int fingerprintResult(double acc)
-{
-    const double scaled = std::fabs(10000000.0 * acc);
-    if (std::isnan(scaled))
-        return 0;
-    if (scaled >= 2147483647.0)
-        return std::numeric_limits<int>::max();
-    return static_cast<int>(scaled);
-}
+int fingerprintResult(double acc) { return saturatingInt(std::trunc(std::fabs(10000000.0 * acc))); }
 
 double continueFingerprint(double acc, const juce::uint8* bytes, size_t numBytes, int multiplier)
 {
@@ -83,17 +75,15 @@ juce::File renameToFingerprint(const juce::File& file)
     return file.moveFileTo(target) ? target : file;
 }
 
-void recordSlot(int slot, const juce::File& stored, const juce::String& name,
-                const JingleCaptionSetter& setCaption)
+void recordSlot(int slot, const juce::File& stored, const juce::String& name)
 {
     gJingleSizes[static_cast<size_t>(slot - 1)] = clampedSize(stored.getSize());
-    if (setCaption)
+    if (auto& setCaption = viewHooks().setPadCaption)
         setCaption(slot, name);
 }
 
 // Copies the slot's factory jingle into the slot folder; true when it did.
-bool refillFromFactory(int slot, const juce::File& slotFolder, const juce::File& factory,
-                       const JingleCaptionSetter& setCaption)
+bool refillFromFactory(int slot, const juce::File& slotFolder, const juce::File& factory)
 {
     const auto libraryFolder = factory.getChildFile(juce::String(slot));
     if (! libraryFolder.isDirectory())
@@ -109,16 +99,16 @@ bool refillFromFactory(int slot, const juce::File& slotFolder, const juce::File&
     if (! isPlainJingleName(name))
         return false;
 
-    const auto target = slotFolder.getChildFile(name).getChildFile(source.getFileName());
-    if (! target.getParentDirectory().createDirectory())
+    const auto target = childNamed(childNamed(slotFolder, name), source.getFileName());
+    if (target == juce::File() || ! target.getParentDirectory().createDirectory())
         return false;
     if (! source.copyFileTo(target))
     {
-        target.deleteFile();
+        deleteInside(target, slotFolder);
         return false;
     }
 
-    recordSlot(slot, renameToFingerprint(target), name, setCaption);
+    recordSlot(slot, renameToFingerprint(target), name);
     return true;
 }
 } // namespace
@@ -210,14 +200,29 @@ juce::String invalidJingleNameMessage(const juce::String& name)
            + "A name must not be empty, \".\" or \"..\", or contain \"/\" or \"\\\".";
 }
 
+juce::File childNamed(const juce::File& folder, const juce::String& name)
+{
+    if (! isPlainJingleName(name) || folder == juce::File())
+        return {};
+    // Joined as text: getChildFile would take "~" or "~user" for a home folder.
+    const juce::File child(juce::File::addTrailingSeparator(folder.getFullPathName()) + name);
+    return child.getParentDirectory() == folder && child.getFileName() == name ? child : juce::File();
+}
+
+bool deleteInside(const juce::File& item, const juce::File& folder)
+{
+    if (! item.exists())
+        return true;
+    return item.isAChildOf(folder) && item.deleteRecursively();
+}
+
 //==============================================================================
 bool scanJingleLibrary(bool resetToFactory)
 {
-    return scanJingleLibrary(resetToFactory, currentJingleFolders(), viewHooks().setPadCaption);
+    return scanJingleLibrary(resetToFactory, currentJingleFolders());
 }
 
-bool scanJingleLibrary(bool resetToFactory, const JingleFolders& folders,
-                       const JingleCaptionSetter& setCaption)
+bool scanJingleLibrary(bool resetToFactory, const JingleFolders& folders)
 {
     const auto& working = folders.working;
     if (working.getFullPathName().isEmpty())
@@ -228,7 +233,7 @@ bool scanJingleLibrary(bool resetToFactory, const JingleFolders& folders,
         return false;
 
     for (const auto& loose : mp3Files(working))
-        loose.deleteFile();
+        deleteInside(loose, working);
 
     for (int slot = 1; slot <= kJingleSlotCount; ++slot)
     {
@@ -238,7 +243,7 @@ bool scanJingleLibrary(bool resetToFactory, const JingleFolders& folders,
         const auto jingleFolders = slotFolder.isDirectory() ? subfolders(slotFolder, "?*")
                                                             : juce::Array<juce::File>();
         for (int i = resetToFactory ? 0 : 1; i < jingleFolders.size(); ++i)
-            jingleFolders.getReference(i).deleteRecursively();
+            deleteInside(jingleFolders.getReference(i), working);
 
         if (! resetToFactory && ! jingleFolders.isEmpty())
         {
@@ -247,16 +252,15 @@ bool scanJingleLibrary(bool resetToFactory, const JingleFolders& folders,
             if (! files.isEmpty())
             {
                 for (int i = 1; i < files.size(); ++i)
-                    files.getReference(i).deleteFile();
+                    deleteInside(files.getReference(i), working);
 
-                recordSlot(slot, renameToFingerprint(files.getReference(0)),
-                           jingleFolder.getFileName(), setCaption);
+                recordSlot(slot, renameToFingerprint(files.getReference(0)), jingleFolder.getFileName());
                 missing = false;
             }
         }
 
         if (missing)
-            refillFromFactory(slot, slotFolder, folders.factory, setCaption);
+            refillFromFactory(slot, slotFolder, folders.factory);
     }
 
     return true;
@@ -283,7 +287,8 @@ bool renameJingle(int slot, const juce::String& newName, const JingleFolders& fo
     if (current.isEmpty())
         return false;
 
-    return current.getReference(0).moveFileTo(slotFolder.getChildFile(newName));
+    const auto target = childNamed(slotFolder, newName);
+    return target.isAChildOf(folders.working) && current.getReference(0).moveFileTo(target);
 }
 
 } // namespace NsVexlo

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstddef>
-#include <functional>
 #include <optional>
 
 // The nine jingle slots of the card, kept as one MP3 file per slot in a
@@ -14,7 +13,7 @@ namespace NsVexlo
 constexpr int kJingleSlotCount = 9;
 
 // Size in bytes of the jingle stored for each slot (index = slot - 1), as the
-// last library scan found it. The import reads it for the memory check.
+// last library scan or import stored it. The import reads it for the memory check.
 extern std::array<juce::int32, kJingleSlotCount> gJingleSizes;
 
 //==============================================================================
@@ -56,17 +55,22 @@ int fingerprintFile(const juce::File& file);
 bool isPlainJingleName(const juce::String& name);
 juce::String invalidJingleNameMessage(const juce::String& name);
 
-// Receives the caption of a jingle pad (slot 1..9) when a scan sets it.
-using JingleCaptionSetter = std::function<void(int slot, const juce::String& name)>;
+// The direct child of folder with that name, or an invalid file when the name
+// is not a plain path component. Unlike juce::File::getChildFile it never
+// reads a leading "~" as a home folder or a name as a path.
+juce::File childNamed(const juce::File& folder, const juce::String& name);
+
+// Deletes item (recursively) only when it lies inside folder; true when it
+// is gone.
+bool deleteInside(const juce::File& item, const juce::File& folder);
 
 // Brings the working folder into its one-jingle-per-slot shape, refills empty
 // slots (or, with resetToFactory, every slot) from the factory library, renames
 // each stored file to its fingerprint and records the sizes in gJingleSizes.
-// The pads' captions go to the view's setPadCaption hook unless given.
+// The pads' captions go to the view's setPadCaption hook.
 // False only when the working folder cannot be made a folder.
 bool scanJingleLibrary(bool resetToFactory);
-bool scanJingleLibrary(bool resetToFactory, const JingleFolders& folders,
-                       const JingleCaptionSetter& setCaption);
+bool scanJingleLibrary(bool resetToFactory, const JingleFolders& folders);
 
 // Renames the jingle folder of a slot. A name that is not a plain path
 // component is refused with a message; other failures change nothing silently.

@@ -1,10 +1,10 @@
 #include "device/LevelMeter.h"
 
 #include "device/DeviceState.h"
-#include "device/Host.h"
 #include "device/MidiInputHandler.h"
 #include "device/SendQueue.h"
 #include "device/ViewHooks.h"
+#include "device/WaitDispatching.h"
 
 namespace NsVexlo
 {
@@ -46,9 +46,9 @@ void TimerForPeak::timerCallback()
         if (auto& show = viewHooks().showLevel)
             show(gLevelMeter.pendingLevel);
     }
-    else if (! gConnectBusy && gLevelMeter.meterOn && gHost != nullptr && gHost->midiInputHandler != nullptr)
+    else if (! gConnectBusy && gLevelMeter.meterOn)
     {
-        if (auto* out = gHost->midiInputHandler->selectedOutput())
+        if (auto* out = currentOutput())
         {
             out->sendMessageNow(buildLevelRequest(gWantedProductId));
             // 1.5 ms, rounded up; a reply in this pause already counts below.

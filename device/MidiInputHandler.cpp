@@ -3,7 +3,7 @@
 #include "device/Constants.h"
 #include "device/DeviceState.h"
 #include "device/ModelTable.h"
-#include "device/SendQueue.h"
+#include "device/WaitDispatching.h"
 
 namespace NsVexlo
 {
@@ -70,6 +70,13 @@ MidiPortOutput* Host::MidiInputHandler::selectedOutput() const
         return nullptr;
     return outputs[static_cast<size_t>(outputIndex)].get();
 }
+
+MidiPortOutput* currentOutput(const Host& host)
+{
+    return host.midiInputHandler != nullptr ? host.midiInputHandler->selectedOutput() : nullptr;
+}
+
+MidiPortOutput* currentOutput() { return gHost != nullptr ? currentOutput(*gHost) : nullptr; }
 
 //==============================================================================
 int portNumberFromName(const juce::String& name)

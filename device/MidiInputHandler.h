@@ -49,6 +49,12 @@ private:
     JUCE_DECLARE_NON_COPYABLE(MidiInputHandler)
 };
 
+// The output every sender uses: the selected output of the host's handler,
+// or null when there is none or it is not open. The second form asks the
+// device link (gHost).
+MidiPortOutput* currentOutput(const Host& host);
+MidiPortOutput* currentOutput();
+
 // The port number a port name carries: its last character when that is a
 // single trailing digit, else 1 (Windows names carry it after MIDIIN/MIDIOUT).
 int portNumberFromName(const juce::String& name);

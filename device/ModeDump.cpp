@@ -48,11 +48,9 @@ void writeModeSettingsDump(const juce::ValueTree& mode, int argument, int produc
     out[8] = 0x33;
     out[kEndOffset] = 0xF7;
 
-    const int id = mode.getProperty(idId, 1);
-    const int basedOnId = mode.getProperty(idBasedOnId, 1);
-    const int code = juce::isPositiveAndBelow(id - 1, kModeCodes.size()) ? kModeCodes.getReference(id - 1) : 0;
-    // Data bytes of a SysEx message stay below 0x80, whatever a file holds.
-    out[9] = static_cast<juce::uint8>((code | (basedOnId - 1)) & 0x7F);
+    // The mode node's own "basedOnId", absent read as 1. Data bytes of a SysEx
+    // message stay below 0x80, whatever a file holds.
+    out[9] = static_cast<juce::uint8>(modeCode(mode.getProperty(idId, 1), mode.getProperty(idBasedOnId, 1)) & 0x7F);
     out[10] = static_cast<juce::uint8>(argument & 0x7F);
 
     int offset = 0;

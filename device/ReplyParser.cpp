@@ -1,6 +1,7 @@
 #include "device/ReplyParser.h"
 
 #include "device/Constants.h"
+#include "device/ControlIds.h"
 #include "device/Converters.h"
 #include "device/DeviceState.h"
 #include "device/Host.h"
@@ -19,24 +20,13 @@ namespace NsVexlo
 namespace
 {
 constexpr float kAbsentValue = -999.0f;
-constexpr int kPadButtonCount = 9;
 
-// Controls whose replies and dump values carry table indexes.
-bool usesStepTable(int id) { return id == 1 || id == 2; }
-bool usesCurveTable(int id) { return id == 3 || id == 5 || id == 7; }
-
-template <std::size_t N>
-juce::int64 tableEntry(const std::array<juce::uint8, N>& table, juce::int64 index)
-{
-    return index >= 0 && index < static_cast<juce::int64>(N) ? table[static_cast<std::size_t>(index)] : 0;
-}
-
+// Replies and dump values of the controls with a value table carry indexes
+// into it; an index outside the table stands for 0.
 juce::int64 throughValueTable(int id, juce::int64 v)
 {
-    if (usesStepTable(id))
-        return tableEntry(kStepValues28, v);
-    if (usesCurveTable(id))
-        return tableEntry(kCurveValues30, v);
+    if (const auto table = valueTableFor(id))
+        return v >= 0 && v < table.size ? table.entries[v] : 0;
     return v;
 }
 
@@ -94,13 +84,6 @@ float finiteOr(const juce::ValueTree& control, float display)
     }
     const auto low = juce::jmin(readFloat(control, idStart, 0.0f), readFloat(control, idEnd, 1.0f));
     return std::isfinite(low) ? low : 0.0f;
-}
-
-int truncateToInt(float v)
-{
-    if (! std::isfinite(v))
-        return 0;
-    return static_cast<int>(juce::jlimit(-2147483648.0, 2147483647.0, static_cast<double>(v)));
 }
 
 void storeValue(juce::ValueTree control, float display)
@@ -170,17 +153,17 @@ void applyOneByteValue(const Nodes& n, const juce::uint8* b, int number, int slo
         display = std::floor(display);
     display = finiteOr(control, display);
 
-    if (id == 8)
+    if (id == kModeSelectId)
     {
         const int m = truncateToInt(display);
         const int code = m < 3 ? m : (m & 12);
         display = static_cast<float>(code);
         gCurrentMode = modeNumberForCode(code);
     }
-    else if ((id == 56 || id == 57) && v < kPadButtonCount)
+    else if ((id == kPadOnId || id == kPadOffId) && v < kPadCount)
     {
         if (auto& setPad = viewHooks().setPadButton)
-            setPad(static_cast<int>(v), id == 56);
+            setPad(static_cast<int>(v), id == kPadOnId);
     }
 
     if (readFloat(control, idValue, kAbsentValue) != display)
@@ -242,7 +225,7 @@ void applyDump(const Nodes& n, const juce::uint8* b, int size, bool currentState
         modeNode.setProperty(idBasedOnId, basedOn, nullptr);
 
         if (! currentState)
-            for (int id : { 30, 31, 32, 33, 34, 38, 39, 40, 41, 45, 46, 47, 48 })
+            for (int id : kLockedOnChatIds)
             {
                 auto control = modeNode.getChildWithProperty(idId, id);
                 if (control.isValid())
@@ -305,14 +288,14 @@ void applyDump(const Nodes& n, const juce::uint8* b, int size, bool currentState
     if (currentState && 9 + count > 26)
     {
         const int switches = b[26];
-        auto put = [&n, switches](int slot, int bit) {
-            auto control = n.section.getChildWithProperty(idNrpn, static_cast<int>(kParamNumbers[slot - 1]));
+        auto put = [&n, switches](int id, int bit) {
+            auto control = n.section.getChildWithProperty(idNrpn, static_cast<int>(kParamNumbers[id - 1]));
             if (control.isValid())
                 control.setProperty(idValue, static_cast<double>(switches & bit), nullptr);
         };
-        put(4, 4);
-        put(54, 2);
-        put(11, 1);
+        put(kLanguageId, 4);
+        put(kMicMuteId, 2);
+        put(kMicMonitorId, 1);
     }
 
     if (! currentState)
@@ -377,7 +360,7 @@ void applyIncomingReply(juce::ValueTree root, const juce::uint8* b, int size)
     if (b[4] != productIdHigh(gDeviceProductId) || b[5] != productIdLow(gDeviceProductId))
         return;
 
-    if (slot == 35 && readInt(nodes.section.getChildWithProperty(idId, 42), idValue, 0) == 0)
+    if (slot == kBgmPitchShiftId && readInt(nodes.section.getChildWithProperty(idId, kBgmPitchSwitchId), idValue, 0) == 0)
         return;
 
     switch (size)
@@ -415,8 +398,10 @@ void Host::MidiInputHandler::handleIncomingMidiMessage(juce::MidiInput*, const j
     if (isSuspended())
         return;
 
+    // Nothing the parser applies is longer than a mode dump: a longer message
+    // is dropped here, before it is copied for the hand-over.
     const int size = message.getRawDataSize();
-    if (size < 10)
+    if (size < 10 || size > kModeDumpSize)
         return;
 
     std::vector<juce::uint8> bytes(message.getRawData(), message.getRawData() + size);

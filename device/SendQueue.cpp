@@ -5,25 +5,12 @@
 #include "device/DeviceState.h"
 #include "device/Host.h"
 #include "device/MidiInputHandler.h"
-
-#include <juce_events/juce_events.h>
+#include "device/WaitDispatching.h"
 
 namespace NsVexlo
 {
 namespace
 {
-// Truncation toward zero that stays defined for any float a file can hold.
-int truncateToInt(float x) noexcept
-{
-    if (! std::isfinite(x))
-        return 0;
-    if (x >= 2147483647.0f)
-        return std::numeric_limits<int>::max();
-    if (x <= -2147483648.0f)
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(x);
-}
-
 void putParamNumber(ControlMessage& m, int offset, int number) noexcept
 {
     m.bytes[static_cast<size_t>(offset)] = static_cast<juce::uint8>((number / 256) & 0x7F);
@@ -66,10 +53,8 @@ int controlCardValue(const juce::ValueTree& control) noexcept
         c = truncateToInt(x);
     }
 
-    if (id == 1 || id == 2)
-        c = nearestTableIndex(c, kStepValues28, -1);
-    else if (id == 3 || id == 5 || id == 7)
-        c = nearestTableIndex(c, kCurveValues30, -1);
+    if (const auto table = valueTableFor(id))
+        c = nearestTableIndex(c, table.entries, table.size, -1);
     return c;
 }
 
@@ -149,44 +134,9 @@ void queueControlChange(juce::ValueTree control, bool replace, bool force)
     gSendQueue.appendChild(control.createCopy(), nullptr);
 }
 
-void waitDispatching(int milliseconds)
-{
-    if (milliseconds < 1)
-        return;
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    if (mm == nullptr || ! mm->isThisTheMessageThread())
-    {
-        juce::Thread::sleep(milliseconds);
-        return;
-    }
-    // The loop's own clock has a coarse tick and can hand back early; the card
-    // needs the whole pause, so keep dispatching until it has passed.
-    const double end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
-    for (;;)
-    {
-        const double left = end - juce::Time::getMillisecondCounterHiRes();
-        if (left <= 0.0)
-            break;
-        // Once quitting, the loop hands back at once: wait out the rest instead of spinning.
-        if (mm->hasStopMessageBeenSent())
-        {
-            juce::Thread::sleep(static_cast<int>(std::ceil(left)));
-            break;
-        }
-        mm->runDispatchLoopUntil(juce::jlimit(1, 100, static_cast<int>(std::ceil(left))));
-    }
-}
-
 //==============================================================================
 namespace
 {
-MidiPortOutput* currentOutput()
-{
-    if (gHost == nullptr || gHost->midiInputHandler == nullptr)
-        return nullptr;
-    return gHost->midiInputHandler->selectedOutput();
-}
-
 juce::Result sendBatch(Host& host)
 {
     auto* handler = host.midiInputHandler.get();

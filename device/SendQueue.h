@@ -40,7 +40,4 @@ ControlMessage buildControlMessage(const juce::ValueTree& control, int wantedPro
 // replace, a queued node of the same "id" goes first.
 void queueControlChange(juce::ValueTree control, bool replace, bool force);
 
-// Pauses with the message loop running, in slices of at most 100 ms.
-void waitDispatching(int milliseconds);
-
 } // namespace NsVexlo

@@ -1,21 +1,19 @@
 #include "device/Constants.h"
+#include "device/ControlIds.h"
 #include "device/DeviceState.h"
 #include "device/Host.h"
 #include "device/MidiInputHandler.h"
 #include "device/ModeDump.h"
 #include "device/SendQueue.h"
+#include "device/StateFile.h"
 #include "device/ViewHooks.h"
+#include "device/WaitDispatching.h"
 
 namespace NsVexlo
 {
 namespace
 {
 const char* const kLoadFailed = "Could not load mapping data!";
-
-MidiPortOutput* currentOutput(Host& host)
-{
-    return host.midiInputHandler != nullptr ? host.midiInputHandler->selectedOutput() : nullptr;
-}
 } // namespace
 
 juce::Result Host::saveMapping(const juce::File& file)
@@ -35,15 +33,14 @@ juce::Result Host::saveMapping(const juce::File& file)
 
 juce::Result Host::loadMapping(const juce::File& file)
 {
-    const auto xml = juce::parseXML(file);
+    const auto xml = parseStateFile(file);
     if (xml == nullptr)
         return juce::Result::fail(kLoadFailed);
 
-    // A document that is not a state tree would leave the application with no
-    // usable state, stored over the user's own at exit: refuse it as the
-    // preset would be refused.
+    // A document that is not a state tree would replace the whole live state,
+    // which is stored over the user's own at exit.
     auto loaded = juce::ValueTree::fromXml(*xml);
-    if (! loaded.isValid() || loaded.getNumChildren() < 3)
+    if (! hasStateTreeShape(loaded))
         return juce::Result::fail(kLoadFailed);
 
     // The shared section of every slot stays as it is; only the modes come
@@ -73,8 +70,7 @@ juce::Result Host::loadMapping(const juce::File& file)
     if (gMainComp == nullptr)
         return juce::Result::ok();
 
-    const bool sendWasEnabled = gSendEnabled;
-    gSendEnabled = false;
+    const SendingHeldOff heldOff;
     if (auto& bind = viewHooks().bindControls)
         bind(slotId, gCurrentMode, false);
 
@@ -95,17 +91,14 @@ juce::Result Host::loadMapping(const juce::File& file)
         }
     }
 
-    auto modeSelect = slot.getChildWithProperty(idId, 0).getChildWithProperty(idId, 8);
+    auto modeSelect = slot.getChildWithProperty(idId, 0).getChildWithProperty(idId, kModeSelectId);
     if (modeSelect.isValid())
     {
+        // "basedOnId" of the current mode, absent read as 1, whatever the mode.
         const auto mode = slot.getChildWithProperty(idId, gCurrentMode);
-        const int basedOnId = mode.getProperty(idBasedOnId, 1);
-        const int code = kModeCodes[gCurrentMode - 1] | (basedOnId - 1);
-        modeSelect.setProperty(idValue, code, nullptr);
+        modeSelect.setProperty(idValue, modeCode(gCurrentMode, mode.getProperty(idBasedOnId, 1)), nullptr);
         queueControlChange(modeSelect, true, true);
     }
-
-    gSendEnabled = sendWasEnabled;
     return juce::Result::ok();
 }
 

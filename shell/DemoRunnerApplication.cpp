@@ -1,5 +1,6 @@
 #include "shell/DemoRunnerApplication.h"
 
+#include "device/Constants.h"
 #include "interface/look/Fonts.h"
 #include "shell/ChildWorker.h"
 #include "shell/DemoRegistry.h"
@@ -7,30 +8,25 @@
 #include "shell/InstanceChannel.h"
 #include "shell/MainComponent.h"
 
-namespace
-{
-int roundThenTruncate(float v) { return static_cast<int>(std::round(v)); }
-} // namespace
-
 //==============================================================================
 MainWindowGeometry MainWindowGeometry::compute()
 {
     const float w = 1070.0f;
-    const int h = roundThenTruncate(0.96f * 716.0f);
-    const int fixed = roundThenTruncate(141.0f);
+    const int h = NsVexlo::roundToNearest(0.96f * 716.0f);
+    const int fixed = NsVexlo::roundToNearest(141.0f);
     return { static_cast<int>(w),
              h,
-             roundThenTruncate(0.8f * w),
-             roundThenTruncate(static_cast<float>(h - fixed) * 0.8f + static_cast<float>(fixed)),
-             roundThenTruncate(5.0f * w),
+             NsVexlo::roundToNearest(0.8f * w),
+             NsVexlo::roundToNearest(static_cast<float>(h - fixed) * 0.8f + static_cast<float>(fixed)),
+             NsVexlo::roundToNearest(5.0f * w),
              5 * h };
 }
 
 juce::Point<int> MainWindowGeometry::centredOrigin(juce::Rectangle<int> parentArea)
 {
     const auto g = compute();
-    return { roundThenTruncate(static_cast<float>(parentArea.getWidth() - g.width) / 2.0f),
-             roundThenTruncate(static_cast<float>(parentArea.getHeight() - g.height) / 2.0f) };
+    return { NsVexlo::roundToNearest(static_cast<float>(parentArea.getWidth() - g.width) / 2.0f),
+             NsVexlo::roundToNearest(static_cast<float>(parentArea.getHeight() - g.height) / 2.0f) };
 }
 
 bool isQuitKey(const juce::KeyPress& key)

@@ -1,6 +1,7 @@
 #include "interface/menus/MenuActions.h"
 
 #include "device/Constants.h"
+#include "device/ControlIds.h"
 #include "device/DeviceState.h"
 #include "device/Host.h"
 #include "device/JingleLibrary.h"
@@ -18,7 +19,6 @@ namespace NsVexlo
 {
 namespace
 {
-constexpr int kLanguageControlId = 4;
 const char* const kProjectPattern = "*.vexlo";
 
 void tell(const juce::String& message) { showMessageBox(juce::MessageBoxIconType::NoIcon, {}, message, {}); }
@@ -61,7 +61,7 @@ void chooseLanguage(bool chinese)
     auto language = gHost->getState()
                         .getChildWithProperty(idId, stateSlotForModel(gDeviceProductId))
                         .getChildWithProperty(idId, 0)
-                        .getChildWithProperty(idId, kLanguageControlId);
+                        .getChildWithProperty(idId, kLanguageId);
     if (! language.isValid())
         return;
     language.setProperty(idValue, gChineseUi, nullptr);
@@ -101,7 +101,7 @@ void loadProjectFile(const juce::String& chooserTitle, bool confirm)
     if (auto* view = mainViewLinks())
     {
         // The values the binding writes into the controls must not go back to the card.
-        const juce::ScopedValueSetter<bool> holdSending(gSendEnabled, false);
+        const SendingHeldOff holdSending;
         view->bindControlsToState(stateSlotForModel(gDeviceProductId), gCurrentMode, false);
         view->updateDeviceView(true);
     }

@@ -208,8 +208,8 @@ std::vector<RenderScene> lookScenes()
 std::vector<RenderScene> allScenes()
 {
     auto scenes = lookScenes();
-    for (auto more : { buttonScenes(), menuScenes() })
-        for (auto& s : more)
+    for (auto* more : { buttonScenes, knobScenes, menuScenes })
+        for (auto& s : more())
             scenes.push_back(std::move(s));
     return scenes;
 }

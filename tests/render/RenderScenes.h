@@ -40,6 +40,7 @@ void paintPanelBackdrop(juce::Graphics& g, const Panels& panels)
 std::vector<RenderScene> allScenes();
 std::vector<RenderScene> lookScenes();
 std::vector<RenderScene> buttonScenes();
+std::vector<RenderScene> knobScenes();
 std::vector<RenderScene> menuScenes();
 
 } // namespace vexlo::render

@@ -28,7 +28,7 @@ juce::ValueTree makeControl(int id)
 }
 } // namespace
 
-juce::ValueTree makeStateTree()
+juce::ValueTree makeEmptyStateTree()
 {
     juce::ValueTree root("state");
     root.setProperty("ver", kPresetVersion, nullptr);
@@ -40,13 +40,24 @@ juce::ValueTree makeStateTree()
         {
             juce::ValueTree node("mode");
             node.setProperty(idId, section, nullptr);
-            for (int id = 1; id <= kParamCount; ++id)
-                if (isSharedParamNumber(kParamNumbers[id - 1]) == (section == 0))
-                    node.appendChild(makeControl(id), nullptr);
             slot.appendChild(node, nullptr);
         }
         root.appendChild(slot, nullptr);
     }
+    return root;
+}
+
+juce::ValueTree makeStateTree()
+{
+    auto root = makeEmptyStateTree();
+    for (auto slot : root)
+        for (auto node : slot)
+        {
+            const bool shared = static_cast<int>(node[idId]) == 0;
+            for (int id = 1; id <= kParamCount; ++id)
+                if (isSharedParamNumber(kParamNumbers[id - 1]) == shared)
+                    node.appendChild(makeControl(id), nullptr);
+        }
     return root;
 }
 

@@ -12,6 +12,9 @@ namespace vexlo::test
 // the dump request (6) and mode select (8) carry plain integers.
 juce::ValueTree makeStateTree();
 
+// The same slots, sections and modes without any control.
+juce::ValueTree makeEmptyStateTree();
+
 // The control with the given id in section (0) or mode (1..5) of a slot.
 juce::ValueTree controlNode(const juce::ValueTree& root, int slot, int section, int id);
 

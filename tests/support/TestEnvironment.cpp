@@ -23,6 +23,15 @@ TemporaryFolder::TemporaryFolder()
 
 TemporaryFolder::~TemporaryFolder() { root.deleteRecursively(); }
 
+juce::StringArray snapshot(const juce::File& folder)
+{
+    juce::StringArray lines;
+    for (const auto& f : folder.findChildFiles(juce::File::findFilesAndDirectories, true, "*"))
+        lines.add(f.getRelativePathFrom(folder) + (f.isDirectory() ? "/" : " " + juce::String(f.getSize())));
+    lines.sort(false);
+    return lines;
+}
+
 bool runLoopUntil(std::function<bool()> done, int timeoutMs)
 {
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);

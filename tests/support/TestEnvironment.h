@@ -34,6 +34,10 @@ private:
     juce::File previous;
 };
 
+// Every file and folder below a folder, with the files' sizes, sorted: two
+// snapshots are equal when nothing below the folder changed.
+juce::StringArray snapshot(const juce::File& folder);
+
 // Runs the message loop until the predicate holds or the time runs out.
 bool runLoopUntil(std::function<bool()> done, int timeoutMs);
 

@@ -41,6 +41,14 @@ TEST(Constants, SharedHelpers)
                                  { std::numeric_limits<float>::quiet_NaN(), 0 } };
     for (const auto& c : rounds)
         EXPECT_EQ(roundToNearest(c.in), c.out) << c.in;
+    EXPECT_EQ(truncateToInt(-2.9), -2);
+    EXPECT_EQ(truncateToInt(std::numeric_limits<double>::infinity()), 0);
+    EXPECT_EQ(saturatingInt(std::numeric_limits<double>::infinity()), std::numeric_limits<int>::max());
+
+    // Mode, based on, code: the user modes carry what they are built on.
+    const int codes[][3] = { { 1, 1, 0 }, { 2, 1, 1 }, { 3, 1, 2 }, { 4, 2, 5 }, { 5, 3, 10 }, { 6, 1, 0 }, { 0, 2, 1 } };
+    for (const auto& c : codes)
+        EXPECT_EQ(modeCode(c[0], c[1]), c[2]) << c[0] << " " << c[1];
 
     EXPECT_EQ(supportedModelIndex(4141), 2);
     EXPECT_EQ(supportedModelIndex(2000), 0);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 using namespace NsVexlo;
+using vexlo::test::snapshot;
 
 namespace
 {
@@ -17,16 +18,6 @@ juce::MemoryBlock patterned(size_t size)
     for (size_t i = 0; i < size; ++i)
         bytes[i] = static_cast<char>((i * 7 + 3) & 0xFF);
     return bytes;
-}
-
-// Every file below a folder with its size, to show that nothing changed.
-juce::StringArray snapshot(const juce::File& folder)
-{
-    juce::StringArray lines;
-    for (const auto& f : folder.findChildFiles(juce::File::findFilesAndDirectories, true, "*"))
-        lines.add(f.getRelativePathFrom(folder) + (f.isDirectory() ? "/" : " " + juce::String(f.getSize())));
-    lines.sort(false);
-    return lines;
 }
 
 struct FakePad
@@ -182,8 +173,23 @@ TEST_F(JingleImport, SecondImportReplacesTheFirstAndStagingHoldsOnlyIt)
     const auto m = juce::String(nameNumber(patterned(5000), 8192));
     EXPECT_EQ(snapshot(slot(3).getChildFile("second")), juce::StringArray { m + ".mp3 8192" });
 
-    // Imports into other slots do not update the size table.
-    EXPECT_EQ(gJingleSizes[2], 0);
+    // The size table holds what is stored now.
+    EXPECT_EQ(gJingleSizes[2], 8192);
+}
+
+TEST_F(JingleImport, SecondSlotIsMeasuredAgainstTheFirstImport)
+{
+    // Each fits alone; together they exceed the card's memory.
+    const auto big = patterned(8 * 1024 * 1024);
+    ASSERT_TRUE(import(1, source("first.mp3", big)));
+    EXPECT_EQ(gJingleSizes[0], 8 * 1024 * 1024);
+
+    const auto before = snapshot(slot(2));
+    EXPECT_FALSE(import(2, source("second.mp3", big)));
+    EXPECT_EQ(messages, juce::StringArray { "INFO: Memory left: 7168K" });
+    EXPECT_EQ(snapshot(slot(2)), before);
+    EXPECT_EQ(gJingleSizes[1], 0);
+    EXPECT_EQ(pad.caption, "first");
 }
 
 TEST_F(JingleImport, UnsafeNamesAreRefusedAndNothingChanges)

@@ -53,10 +53,12 @@ protected:
                       juce::String::repeatedString("f", n).toRawUTF8());
     }
 
+    void TearDown() override { viewHooks() = {}; }
+
     bool scan(bool reset)
     {
-        return scanJingleLibrary(reset, folders,
-                                 [this](int slot, const juce::String& name) { captions[slot] = name; });
+        viewHooks().setPadCaption = [this](int slot, const juce::String& name) { captions[slot] = name; };
+        return scanJingleLibrary(reset, folders);
     }
 
     juce::File factorySlot(int n) const { return folders.factory.getChildFile(juce::String(n)); }

@@ -2,6 +2,7 @@
 // the window's peer, items picked in the menu windows, file choosers and
 // message boxes answered through the modal seam, the card simulated.
 
+#include "device/ControlIds.h"
 #include "device/JingleLibrary.h"
 #include "device/SendQueue.h"
 #include "interface/dialogs/Modal.h"
@@ -201,7 +202,8 @@ TEST_F(MenuBarInWindow, SavedProjectLoadsBackAndGoesToTheCard)
     auto loaded = state().createCopy();
     for (auto node : { loaded, loaded.getChildWithProperty(idId, 1) })
         node.removeProperty(idCurrent, nullptr);
-    controlNode(loaded, 1, 0, 8).setProperty(idValue, controlNode(saved, 1, 0, 8).getProperty(idValue), nullptr);
+    controlNode(loaded, 1, 0, kModeSelectId)
+        .setProperty(idValue, controlNode(saved, 1, 0, kModeSelectId).getProperty(idValue), nullptr);
     EXPECT_TRUE(loaded.isEquivalentTo(saved));
 
     // The view is bound to the new tree with sending held off, then updated.
@@ -218,7 +220,7 @@ TEST_F(MenuBarInWindow, SavedProjectLoadsBackAndGoesToTheCard)
     ASSERT_TRUE(ports->waitForReceived(5, 2000));
     for (const auto& m : ports->received())
         EXPECT_EQ(m.message.getRawDataSize(), 61);
-    EXPECT_EQ(static_cast<int>(gSendQueue.getChild(0).getProperty(idId)), 8);
+    EXPECT_EQ(static_cast<int>(gSendQueue.getChild(0).getProperty(idId)), kModeSelectId);
 }
 
 TEST_F(MenuBarInWindow, SavingOverAProjectFromTheMenuAsksFirst)
@@ -309,7 +311,7 @@ TEST_F(MenuBarInWindow, AboutAndTheFirmwareVersion)
         {
             card.setFirmware(c.firmware);
             connectCard();
-            queueControlChange(ctl(0, 55), true, true);
+            queueControlChange(ctl(0, kIdentityRequestId), true, true);
             ASSERT_TRUE(host.sendQueuedChanges(gWantedProductId).wasOk());
             ASSERT_TRUE(runLoopUntil([&] { return gFirmwareVersion == c.firmware; }, 2000));
         }
@@ -351,7 +353,7 @@ TEST_F(MenuBarInWindow, LanguageItemsSwitchTheTextsAndTellTheCard)
         EXPECT_NE(view->model.get(), old.get());
         EXPECT_TRUE(runLoopUntil([&] { return old == nullptr; }, 1000));
 
-        EXPECT_EQ(static_cast<bool>(ctl(0, 4).getProperty(idValue)), c.chinese);
+        EXPECT_EQ(static_cast<bool>(ctl(0, kLanguageId).getProperty(idValue)), c.chinese);
         ASSERT_EQ(gSendQueue.getNumChildren(), 1);
         ASSERT_TRUE(host.sendQueuedChanges(gWantedProductId).wasOk());
         // Control 4 (parameter 7B 7A) of the Aurel card (20 2E), one value byte.

@@ -216,3 +216,33 @@ TEST(SimulatedCardPorts, RepliesReachStartedInputsFromTheCardThread)
     EXPECT_EQ(card.receivedCount(), 2u); // the unplugged port logs nothing
     EXPECT_TRUE(card.getOutputNames().isEmpty());
 }
+
+TEST_F(MidiInputHandlerTest, RepliesLongerThanAModeDumpAreDroppedBeforeTheHandOver)
+{
+    card->plugIn("Aurel 1");
+    gDeviceProductId = 4142;
+    ASSERT_TRUE(tryConnectDevice(true, true, anyModel, portOne));
+
+    // A mode dump of KTV, then the same with one payload byte more.
+    const auto modeDump = [](int size) {
+        std::vector<juce::uint8> b { 0xF0, 0x00, 0x02, 0x4E, 0x20, 0x2E, 0x7C, 0x01, 51, 1 };
+        b.resize(static_cast<size_t>(size - 1), 0);
+        b.push_back(0xF7);
+        return juce::MidiMessage(b.data(), size);
+    };
+    const auto handedOver = [] {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        juce::MessageManager::callAsync([done] { done->store(true); });
+        return vexlo::test::runLoopUntil([done] { return done->load(); }, 5000);
+    };
+
+    card->sendReply(modeDump(62));
+    card->flush();
+    ASSERT_TRUE(handedOver());
+    EXPECT_FALSE(gModeAcked[2]);
+
+    card->sendReply(modeDump(61));
+    card->flush();
+    ASSERT_TRUE(handedOver());
+    EXPECT_TRUE(gModeAcked[2]);
+}

@@ -76,11 +76,8 @@ int displayToCard(const juce::ValueTree& control, float display)
 {
     const int g = controlDisplayToDevice(control, display);
     int card = (g & 0x7F) | (((g >> 8) & 0x7F) << 7) | (((g >> 16) & 0x7F) << 14) | (((g >> 24) & 0x7F) << 21);
-    const int id = control[idId];
-    if (id == 1 || id == 2)
-        card = nearestTableIndex(card, kStepValues28, -1);
-    else if (id == 3 || id == 5 || id == 7)
-        card = nearestTableIndex(card, kCurveValues30, -1);
+    if (const auto table = valueTableFor(control[idId]))
+        card = nearestTableIndex(card, table.entries, table.size, -1);
     return card;
 }
 
@@ -90,10 +87,8 @@ float cardToDisplay(const juce::ValueTree& control, int card)
 {
     const int id = control[idId];
     int v = card;
-    if (id == 1 || id == 2)
-        v = kStepValues28[static_cast<size_t>(juce::jlimit(0, 27, card))];
-    else if (id == 3 || id == 5 || id == 7)
-        v = kCurveValues30[static_cast<size_t>(juce::jlimit(0, 29, card))];
+    if (const auto table = valueTableFor(id))
+        v = table.entries[juce::jlimit(0, table.size - 1, card)];
 
     const bool linear = control.getProperty(idLinear, true);
     const int iunit = control.getProperty(idIunit, 1);

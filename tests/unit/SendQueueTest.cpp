@@ -2,6 +2,7 @@
 #include "device/DeviceState.h"
 #include "device/MidiInputHandler.h"
 #include "device/SendQueue.h"
+#include "device/WaitDispatching.h"
 #include "support/SimulatedCard.h"
 #include "support/TestEnvironment.h"
 

@@ -33,6 +33,14 @@ juce::ValueTree smallState(float sharedGain = 6.0f)
     return juce::ValueTree::fromXml(xml);
 }
 
+// A well-formed state whose first slot holds elements nested that deep.
+juce::String nested(int depth)
+{
+    return "<state><s id=\"1\"><m id=\"0\"/>" + juce::String::repeatedString("<a>", depth)
+           + juce::String::repeatedString("</a>", depth) + "</s><s id=\"2\"><m id=\"0\"/></s>"
+           + "<s id=\"3\"><m id=\"0\"/></s></state>";
+}
+
 class SettingsFilesTest : public ::testing::Test
 {
 protected:
@@ -124,38 +132,29 @@ TEST_F(SettingsFilesTest, SavedFileLoadsBackAndGoesToTheCard)
     EXPECT_EQ(static_cast<int>(gSendQueue.getChild(0).getProperty(idId)), 8);
 }
 
-TEST_F(SettingsFilesTest, SharedSectionsStayAndMissingSlotsSendNothing)
+TEST_F(SettingsFilesTest, SharedSectionsStayAndWithoutTheMainViewNothingIsSent)
 {
     connectCard();
-    pretendMainViewExists();
 
-    // A file saved with other shared values, without slot 3.
+    // A file saved with other shared values, with a slot this version lacks.
     auto other = smallState(-12.0f);
-    other.removeChild(other.getChildWithProperty(idId, 3), nullptr);
     juce::ValueTree extra("slot");
     extra.setProperty(idId, 7, nullptr);
     other.appendChild(extra, nullptr);
     const auto file = folder.child("other.vexlo");
     ASSERT_TRUE(other.createXml()->writeTo(file));
 
+    // Without the main view the load only takes the tree.
     gDeviceProductId = 4141; // slot 3
     ASSERT_TRUE(host.loadMapping(file).wasOk());
     const auto& state = host.getState();
     EXPECT_EQ(static_cast<int>(state.getProperty(idCurrent)), 3);
-    EXPECT_FALSE(state.getChildWithProperty(idId, 3).isValid());
-    for (int slot : { 1, 2 })
+    EXPECT_TRUE(state.getChildWithProperty(idId, 7).isValid());
+    for (int slot : { 1, 2, 3 })
     {
         const auto gain = state.getChildWithProperty(idId, slot).getChildWithProperty(idId, 0).getChildWithProperty(idId, 1);
         EXPECT_EQ(static_cast<float>(gain.getProperty(idValue)), 6.0f) << slot;
     }
-    card->flush();
-    EXPECT_EQ(card->receivedCount(), 0u);
-    EXPECT_EQ(gSendQueue.getNumChildren(), 0);
-
-    // Without the main view the load only takes the tree.
-    gMainComp = nullptr;
-    gDeviceProductId = 4142;
-    ASSERT_TRUE(host.loadMapping(file).wasOk());
     card->flush();
     EXPECT_EQ(card->receivedCount(), 0u);
     EXPECT_EQ(gSendQueue.getNumChildren(), 0);
@@ -192,13 +191,20 @@ TEST_F(SettingsFilesTest, UnusableFilesAreRefusedAndTheStateStays)
         { "empty", "" },
         { "foreign", "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"x\" val=\"1\"/></PROPERTIES>" },
         { "too few slots", "<state><slot id=\"1\"/><slot id=\"2\"/></state>" },
+        { "a web page", "<html><head/><body/><p/></html>" },
+        { "a store", "<PROPERTIES><VALUE name=\"a\"/><VALUE name=\"b\"/><VALUE name=\"c\"/></PROPERTIES>" },
+        { "slot 3 missing", "<state><s id=\"1\"><m id=\"0\"/></s><s id=\"2\"><m id=\"0\"/></s>"
+                            "<s id=\"7\"><m id=\"0\"/></s></state>" },
+        { "no shared section", "<state><s id=\"1\"><m id=\"0\"/></s><s id=\"2\"><m id=\"0\"/></s>"
+                               "<s id=\"3\"><m id=\"1\"/></s></state>" },
+        { "nested 50,000 deep", nullptr },
     };
     const auto liveBefore = host.getState();
     const auto copyBefore = liveBefore.createCopy();
     for (const auto& c : cases)
     {
         const auto file = folder.child("bad.vexlo");
-        ASSERT_TRUE(file.replaceWithText(c.content));
+        ASSERT_TRUE(file.replaceWithText(c.content != nullptr ? juce::String(c.content) : nested(50000)));
         const auto result = host.loadMapping(file);
         EXPECT_TRUE(result.failed()) << c.what;
         EXPECT_EQ(result.getErrorMessage(), "Could not load mapping data!") << c.what;

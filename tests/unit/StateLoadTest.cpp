@@ -260,3 +260,22 @@ TEST(StateLoad, SettingsStoreOptions)
     EXPECT_EQ(options.storageFormat, juce::PropertiesFile::storeAsXML);
     EXPECT_TRUE(options.getDefaultFile().getFullPathName().endsWith("Korvel/Vexlo/Vexlo.conf"));
 }
+
+TEST(StateLoad, StoredTreeWithAMissingOrRepeatedSlotIsMendedFromThePreset)
+{
+    const auto preset = makeTree("", { control(10, 1.0f) });
+    // Slots 1, 1, 2: the first slot 1 counts, slot 3 comes from the preset.
+    auto saved = makeTree(kPresetVersion, { control(10, 7.0f) }, 2);
+    auto repeated = makeTree(kPresetVersion, { control(10, 8.0f) }, 1).getChild(0).createCopy();
+    saved.addChild(repeated, 1, nullptr);
+    ASSERT_EQ(saved.getNumChildren(), 3);
+
+    const auto xml = saved.createXml();
+    const auto state = mergeStoredState(preset, xml.get());
+    ASSERT_EQ(state.getNumChildren(), 3);
+    for (int slot = 1; slot <= 3; ++slot)
+        EXPECT_EQ(static_cast<int>(state.getChild(slot - 1)[idId]), slot);
+    EXPECT_FLOAT_EQ(static_cast<float>(valueOf(state, 1, 1, 10)), 7.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(valueOf(state, 2, 1, 10)), 7.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(valueOf(state, 3, 1, 10)), 1.0f);
+}

@@ -1,0 +1,158 @@
+// What a knob costs: one wheel step from the window's event to the queued
+// node, and one full paint of a knob and of a fader at scale 1 and 2, each
+// beside a plain framework slider of the same size and style drawn by the
+// framework's own look (the floor). Run under an X display.
+#include "device/Constants.h"
+#include "device/DeviceState.h"
+#include "device/SendQueue.h"
+#include "interface/controls/CommonKnob.h"
+#include "interface/look/UiScale.h"
+#include "support/ControlSupport.h"
+#include "support/KnobSupport.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace NsVexlo;
+
+namespace
+{
+constexpr int kMic1 = 0, kLowFader = 19;
+
+// The plain slider a knob is measured against: same style, range, interval,
+// size and text box, drawn by the default look.
+std::unique_ptr<juce::Slider> plainLike(const juce::Slider& s, juce::Rectangle<int> bounds)
+{
+    auto plain = std::make_unique<juce::Slider>(s.getSliderStyle(), s.getTextBoxPosition());
+    plain->setRange(s.getRange(), s.getInterval());
+    plain->setTextBoxStyle(s.getTextBoxPosition(), false, s.getTextBoxWidth(), s.getTextBoxHeight());
+    plain->setBounds(bounds);
+    return plain;
+}
+
+struct ScaleScope
+{
+    explicit ScaleScope(float s) : before(gUiScale), width(gSectionCanvasWidth)
+    {
+        gUiScale = s;
+        gSectionCanvasWidth = roundToNearest(static_cast<float>(kCanvasWidth) * s);
+    }
+    ~ScaleScope()
+    {
+        gUiScale = before;
+        gSectionCanvasWidth = width;
+    }
+    float before;
+    int width;
+};
+
+//==============================================================================
+// Wheel steps up and down in turn, each a new event from the window's peer.
+void wheelSteps(benchmark::State& state, juce::Component& window, juce::Slider& target)
+{
+    auto* peer = window.getPeer();
+    if (peer == nullptr)
+    {
+        state.SkipWithError("no window peer (no display?)");
+        return;
+    }
+    const auto at = peer->getComponent().getLocalPoint(&target, target.getLocalBounds().getCentre()).toFloat();
+    juce::MouseWheelDetails wheel {};
+    auto time = juce::Time::currentTimeMillis();
+    peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, {}, 0.0f, 0.0f, time);
+    float direction = 1.0f;
+    for (auto _ : state)
+    {
+        wheel.deltaY = direction * 50.0f / 256.0f;
+        direction = -direction;
+        peer->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, at, ++time, wheel);
+    }
+    peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, { -50.0f, -50.0f }, {}, 0.0f, 0.0f, ++time);
+}
+
+struct KnobOnDesktop
+{
+    KnobOnDesktop()
+    {
+        resetDeviceState();
+        gSendQueue = juce::ValueTree("mode");
+        node = vexlo::test::loadShippedPreset()
+                   .getChildWithProperty(idId, 1)
+                   .getChildWithProperty(idId, 0)
+                   .getChildWithProperty(idId, 3); // "HP", above -18 dB: every step written
+        knob = vexlo::test::makeMixerKnob(2);
+        vexlo::test::bindKnob(*knob, { node });
+        knob->setBounds(vexlo::test::mixerKnobCell(2).withPosition(100, 100));
+        knob->addToDesktop(0);
+        knob->setVisible(true);
+    }
+    ~KnobOnDesktop()
+    {
+        knob = nullptr;
+        gSendQueue = {};
+        resetDeviceState();
+    }
+    juce::ValueTree node;
+    std::unique_ptr<CommonKnob> knob;
+};
+} // namespace
+
+static void BM_KnobWheelStepToQueuedNode(benchmark::State& state)
+{
+    KnobOnDesktop k;
+    wheelSteps(state, *k.knob, *k.knob->slider);
+    if (gSendQueue.getNumChildren() != 1)
+        state.SkipWithError("the step did not reach the queue");
+}
+BENCHMARK(BM_KnobWheelStepToQueuedNode);
+
+static void BM_PlainSliderWheelStep(benchmark::State& state)
+{
+    auto knob = vexlo::test::makeMixerKnob(2);
+    knob->setSize(vexlo::test::mixerKnobCell(2).getWidth(), vexlo::test::mixerKnobCell(2).getHeight());
+    auto plain = plainLike(*knob->slider, knob->getBounds().withPosition(100, 100));
+    plain->addToDesktop(0);
+    plain->setVisible(true);
+    wheelSteps(state, *plain, *plain);
+}
+BENCHMARK(BM_PlainSliderWheelStep);
+
+//==============================================================================
+namespace
+{
+void paintLoop(benchmark::State& state, juce::Component& c)
+{
+    juce::Image image(juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
+    for (auto _ : state)
+    {
+        juce::Graphics g(image);
+        c.paintEntireComponent(g, false);
+    }
+    state.counters["px"] = static_cast<double>(c.getWidth() * c.getHeight());
+}
+
+void paintKnob(benchmark::State& state, int index, bool plain)
+{
+    ScaleScope scope(static_cast<float>(state.range(0)));
+    auto knob = vexlo::test::makeMixerKnob(index);
+    knob->setBounds(vexlo::test::mixerKnobCell(index));
+    knob->slider->setValue(knob->slider->getMinimum() + (knob->slider->getMaximum() - knob->slider->getMinimum()) * 0.7,
+                           juce::dontSendNotification);
+    if (! plain)
+    {
+        paintLoop(state, *knob);
+        return;
+    }
+    auto floor = plainLike(*knob->slider, knob->getLocalBounds());
+    floor->setValue(knob->slider->getValue(), juce::dontSendNotification);
+    paintLoop(state, *floor);
+}
+} // namespace
+
+static void BM_PaintKnob(benchmark::State& state) { paintKnob(state, kMic1, false); }
+static void BM_PaintPlainRotary(benchmark::State& state) { paintKnob(state, kMic1, true); }
+static void BM_PaintFader(benchmark::State& state) { paintKnob(state, kLowFader, false); }
+static void BM_PaintPlainLinear(benchmark::State& state) { paintKnob(state, kLowFader, true); }
+BENCHMARK(BM_PaintKnob)->Arg(1)->Arg(2);
+BENCHMARK(BM_PaintPlainRotary)->Arg(1)->Arg(2);
+BENCHMARK(BM_PaintFader)->Arg(1)->Arg(2);
+BENCHMARK(BM_PaintPlainLinear)->Arg(1)->Arg(2);

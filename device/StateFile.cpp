@@ -1,0 +1,245 @@
+#include "device/StateFile.h"
+
+#include "device/Constants.h"
+
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace NsVexlo
+{
+namespace
+{
+constexpr auto npos = std::string_view::npos;
+
+bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+bool isNameChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'
+           || c == ':' || c == '.';
+}
+
+// Reads the plain XML this application and the framework's store write:
+// elements with quoted attributes, white space, comments and processing
+// instructions. Anything else (text, CDATA, a DOCTYPE and so entities, an
+// unknown entity, unbalanced tags) is refused, which keeps the framework's
+// parser on input it handles.
+class PlainXmlReader
+{
+public:
+    PlainXmlReader(std::string_view t, int maxDepth) : text(t), limit(static_cast<size_t>(juce::jmax(0, maxDepth))) {}
+
+    bool read()
+    {
+        std::vector<std::string_view> open;
+        int roots = 0;
+        for (;;)
+        {
+            skipSpace();
+            if (atEnd())
+                return open.empty() && roots == 1;
+            if (text[pos] != '<')
+                return false;
+            if (startsWith("<?") || startsWith("<!--"))
+            {
+                if (! skipPast(startsWith("<?") ? "?>" : "-->"))
+                    return false;
+            }
+            else if (startsWith("<!"))
+            {
+                return false;
+            }
+            else if (startsWith("</"))
+            {
+                pos += 2;
+                const auto name = readName();
+                skipSpace();
+                if (open.empty() || name != open.back() || ! skipChar('>'))
+                    return false;
+                open.pop_back();
+            }
+            else
+            {
+                if ((open.empty() && roots++ > 0) || open.size() >= limit)
+                    return false;
+                ++pos;
+                const auto name = readName();
+                bool empty = false;
+                if (name.empty() || ! readAttributes(empty))
+                    return false;
+                if (! empty)
+                    open.push_back(name);
+            }
+        }
+    }
+
+private:
+    bool atEnd() const { return pos >= text.size(); }
+    bool startsWith(std::string_view s) const { return text.substr(pos, s.size()) == s; }
+
+    bool skipSpace()
+    {
+        const auto start = pos;
+        while (! atEnd() && isXmlSpace(text[pos]))
+            ++pos;
+        return pos > start;
+    }
+
+    bool skipChar(char c)
+    {
+        if (atEnd() || text[pos] != c)
+            return false;
+        ++pos;
+        return true;
+    }
+
+    bool skipPast(std::string_view end)
+    {
+        const auto at = text.find(end, pos);
+        if (at == npos)
+            return false;
+        pos = at + end.size();
+        return true;
+    }
+
+    std::string_view readName()
+    {
+        const auto start = pos;
+        while (! atEnd() && isNameChar(text[pos]))
+            ++pos;
+        return text.substr(start, pos - start);
+    }
+
+    bool readAttributes(bool& empty)
+    {
+        for (;;)
+        {
+            const bool spaced = skipSpace();
+            if (startsWith("/>"))
+            {
+                pos += 2;
+                empty = true;
+                return true;
+            }
+            if (skipChar('>'))
+                return true;
+            if (! spaced || readName().empty())
+                return false;
+            skipSpace();
+            if (! skipChar('='))
+                return false;
+            skipSpace();
+            if (! readQuoted())
+                return false;
+        }
+    }
+
+    bool readQuoted()
+    {
+        if (atEnd() || (text[pos] != '"' && text[pos] != '\''))
+            return false;
+        const char quote = text[pos++];
+        while (! atEnd() && text[pos] != quote)
+        {
+            if (text[pos] == '<')
+                return false;
+            if (text[pos] != '&')
+                ++pos;
+            else if (! readReference())
+                return false;
+        }
+        return skipChar(quote);
+    }
+
+    // The five named references and character references; moves past it.
+    bool readReference()
+    {
+        for (std::string_view named : { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" })
+            if (startsWith(named))
+            {
+                pos += named.size();
+                return true;
+            }
+        if (! startsWith("&#"))
+            return false;
+        pos += 2;
+        const bool hex = skipChar('x');
+        juce::int64 code = 0;
+        int digits = 0;
+        for (; ! atEnd() && digits < 8; ++pos, ++digits)
+        {
+            const int d = juce::CharacterFunctions::getHexDigitValue(static_cast<juce::juce_wchar>(text[pos]));
+            if (d < 0 || (! hex && d > 9))
+                break;
+            code = code * (hex ? 16 : 10) + d;
+        }
+        return digits > 0 && code >= 1 && code <= 0x10FFFF && skipChar(';');
+    }
+
+    std::string_view text;
+    size_t limit;
+    size_t pos = 0;
+};
+} // namespace
+
+bool isPlainXml(const juce::String& xmlText, int maxDepth)
+{
+    return PlainXmlReader({ xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8() }, maxDepth).read();
+}
+
+bool isStoreSafeToOpen(const juce::File& file)
+{
+    // The framework parses the file's own bytes: they must be the text checked here.
+    juce::MemoryBlock bytes;
+    if (file.getSize() > kMaxStateFileBytes || ! file.loadFileAsData(bytes))
+        return false;
+    const auto* data = static_cast<const char*>(bytes.getData());
+    const auto size = static_cast<int>(bytes.getSize());
+    if (std::memchr(data, 0, bytes.getSize()) != nullptr || ! juce::CharPointer_UTF8::isValidString(data, size))
+        return false;
+    return isPlainXml(juce::String::fromUTF8(data, size), kMaxStateFileDepth);
+}
+
+std::unique_ptr<juce::XmlElement> parseStateFile(const juce::File& file)
+{
+    if (! file.existsAsFile() || file.getSize() > kMaxStateFileBytes)
+        return nullptr;
+    const auto text = file.loadFileAsString();
+    if (! isPlainXml(text, kMaxStateFileDepth))
+        return nullptr;
+    return juce::parseXML(text);
+}
+
+bool hasStateTreeShape(const juce::ValueTree& tree)
+{
+    for (int slot = 1; slot <= 3; ++slot)
+        if (! tree.getChildWithProperty(idId, slot).getChildWithProperty(idId, 0).isValid())
+            return false;
+    return true;
+}
+
+juce::File keepUnreadableStore(const juce::File& store)
+{
+    const auto stamp = juce::Time::getCurrentTime().formatted("%Y-%m-%d-%H%M%S");
+    auto kept = store.getSiblingFile(store.getFileName() + ".unreadable-" + stamp);
+    if (kept.exists())
+        kept = kept.getNonexistentSibling(false);
+    return store.moveFileTo(kept) ? kept : juce::File();
+}
+
+void removeStaleStoreTemporaries(const juce::File& store)
+{
+    const auto prefix = store.getFileNameWithoutExtension() + "_temp";
+    const auto suffix = store.getFileExtension();
+    const auto oldest = juce::Time::getCurrentTime() - juce::RelativeTime::minutes(1);
+    for (const auto& f : store.getParentDirectory().findChildFiles(juce::File::findFiles, false, prefix + "*" + suffix))
+    {
+        const auto name = f.getFileName();
+        const auto middle = name.substring(prefix.length(), name.length() - suffix.length());
+        if (middle.isNotEmpty() && middle.containsOnly("0123456789abcdef") && f.getLastModificationTime() < oldest)
+            f.deleteFile();
+    }
+}
+
+} // namespace NsVexlo

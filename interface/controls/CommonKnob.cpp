@@ -1,0 +1,261 @@
+#include "interface/controls/CommonKnob.h"
+
+#include "device/Constants.h"
+#include "device/Converters.h"
+#include "device/DeviceState.h"
+#include "device/Host.h"
+#include "device/ReplyParser.h"
+#include "device/SendQueue.h"
+#include "interface/look/Fonts.h"
+#include "interface/look/UiScale.h"
+
+#include <cmath>
+
+namespace NsVexlo
+{
+namespace
+{
+// Control ids whose values the knob snaps onto the card's grid.
+constexpr int kMic1 = 1, kMic2 = 2, kHeadphones = 3, kOtg = 5, kBgm = 7, kRatio = 27, kBoost = 29,
+              kHarmonySwitch = 45, kDelay = 51, kTime = 52, kVoiceOverLevel = 53;
+
+// A drag lands on the nearest grid point; a wheel or key step (or typed
+// text) moves to the next one in the direction the value went.
+float snapToGrid(float v, float base, float step, bool pressed, float old)
+{
+    const float k = (v - base) / step;
+    const float n = pressed ? std::round(k) : (old > v ? std::floor(k) : std::ceil(k));
+    return base + n * step;
+}
+
+bool notMultiple(int value, int step) { return step != 0 && value % step != 0; }
+
+// display(card(v)): a value the card can hold. Where the card's steps are
+// wider than the slider's, a step that the round trip would undo goes on to
+// the next card value in its direction, so that the wheel and the arrow keys
+// never stick.
+template <typename ToCard, typename ToDisplay>
+float throughCard(float v, bool pressed, float old, juce::Range<float> shown, ToCard&& toCard, ToDisplay&& toDisplay)
+{
+    const int c = toCard(v);
+    float r = toDisplay(c);
+    if (! pressed && v != old)
+    {
+        const int direction = v > old ? 1 : -1;
+        const int next = c + direction;
+        if ((r - old) * static_cast<float>(direction) <= 0.0f && next >= 0 && next <= 127)
+        {
+            const float nextValue = toDisplay(next);
+            if (shown.getStart() <= nextValue && nextValue <= shown.getEnd())
+                r = nextValue;
+        }
+    }
+    return r;
+}
+
+bool harmonyIsOn()
+{
+    if (gHost == nullptr)
+        return false;
+    const auto mode = gHost->getState()
+                          .getChildWithProperty(idId, stateSlotForModel(gDeviceProductId))
+                          .getChildWithProperty(idId, gCurrentMode);
+    return static_cast<int>(mode.getChildWithProperty(idId, kHarmonySwitch).getProperty(idValue, 0)) != 0;
+}
+
+int truncated(float v) { return static_cast<int>(v); }
+} // namespace
+
+CommonKnob::CommonKnob(juce::String captionText, double minimum, double maximum)
+    : deviceConverter(roundToDevice), caption(std::move(captionText))
+{
+    label = std::make_unique<juce::Label>(juce::String(), juce::String());
+    addAndMakeVisible(*label);
+    label->setColour(juce::Label::textColourId, kKnobOnColour);
+    label->setJustificationType(juce::Justification::centred);
+
+    slider = std::make_unique<MySlider>(juce::Slider::RotaryVerticalDrag, juce::Slider::TextBoxAbove);
+    addAndMakeVisible(*slider);
+    slider->setRange(minimum, maximum, 1.0);
+    slider->addMouseListener(this, true);
+    slider->onValueChange = [this] { onKnobValueChange(); };
+    slider->setDoubleClickReturnValue(true, 0.0, juce::ModifierKeys::altModifier);
+
+    slider->setActiveTextColour(kKnobAccentColour);
+    slider->setColour(juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+    slider->setColour(juce::Slider::textBoxHighlightColourId, kKnobAccentColour);
+    slider->setColour(juce::Slider::thumbColourId, juce::Colours::transparentBlack);
+    slider->setColour(juce::Slider::rotarySliderFillColourId, kPaletteYellowGreen);
+    slider->setColour(juce::Slider::rotarySliderOutlineColourId, kPaletteBackground);
+}
+
+CommonKnob::~CommonKnob() { slider->removeMouseListener(this); }
+
+void CommonKnob::mouseDown(const juce::MouseEvent&) { pressed = true; }
+void CommonKnob::mouseUp(const juce::MouseEvent&) { pressed = false; }
+void CommonKnob::mouseExit(const juce::MouseEvent&) { pressed = false; }
+
+void CommonKnob::paint(juce::Graphics&)
+{
+    // Scale and language are read here so that a change shows at the next repaint.
+    label->setFont(gUiFont().withHeight(static_cast<float>(roundToNearest(12.0f * gUiScale))));
+    label->setText(juce::translate(caption), juce::dontSendNotification);
+}
+
+void CommonKnob::resized()
+{
+    auto b = getLocalBounds();
+    const float w = static_cast<float>(b.getWidth()), h = static_cast<float>(b.getHeight());
+    const int left = truncated(w * leftTrimRatio), bottom = truncated(h * bottomTrimRatio);
+    const int rx = truncated(w * reduceXRatio), ry = truncated(h * reduceYRatio);
+    const int lh = truncated(h * labelHeightRatio);
+
+    if (labelOnTop)
+    {
+        label->setBounds(b.removeFromTop(lh));
+        label->setJustificationType(juce::Justification::topLeft);
+    }
+    else
+    {
+        label->setBounds(b.removeFromBottom(lh));
+        label->setJustificationType(juce::Justification::centred);
+    }
+
+    slider->setTextBoxStyle(slider->getTextBoxPosition(), ! slider->isTextBoxEditable(),
+                            truncated(w * textBoxWidthRatio), truncated(h * textBoxHeightRatio));
+    b.removeFromLeft(left);
+    b.removeFromBottom(bottom);
+    slider->setBounds(b.reduced(rx, ry));
+}
+
+bool CommonKnob::isAtOffPosition() const
+{
+    const int id = getComponentID().getIntValue();
+    if (! ((id >= 3 && id <= 7) || id == kVoiceOverValueId))
+        return false;
+    const float s = sign(), scale = static_cast<float>(valueScale);
+    const float edge = static_cast<float>(slider->isSignInverted() ? slider->getMaximum() : slider->getMinimum());
+    const float value = static_cast<float>(slider->getValue());
+    return edge * s * scale - value * scale * s >= 0.0f;
+}
+
+float CommonKnob::getDisplayValue() const
+{
+    if (isAtOffPosition())
+        return static_cast<float>(nodes[0].getProperty(idOff, 0.0f));
+    return static_cast<float>(slider->getValue()) * sign();
+}
+
+float CommonKnob::getScaledValue() const { return getDisplayValue() * static_cast<float>(valueScale); }
+
+bool CommonKnob::isPressed() const
+{
+    // A fader jumps to a click inside the slider's own press handler, before
+    // the knob hears of the press: that value lands like a drag too.
+    return pressed || slider->isMouseButtonDown(true);
+}
+
+void CommonKnob::onKnobValueChange()
+{
+    const int position = getComponentID().getIntValue() == kSharedIntensityId && harmonyIsOn() ? 2 : 1;
+    if (nodes.isEmpty())
+        return;
+
+    auto node = nodes[position - 1];
+    if (! node.isValid())
+        return;
+
+    const int id = node.getProperty(idId, -1);
+    const float old = node.getProperty(idValue, -1.0f);
+    const float s = sign();
+    const bool press = isPressed();
+    // The off value of a switched-off knob is written as it is, not snapped.
+    const bool off = isAtOffPosition();
+    float v = getScaledValue() / static_cast<float>(valueScale);
+    float written = v;
+    bool setSlider = true;
+
+    const auto lo = static_cast<float>(slider->getMinimum()) * s, hi = static_cast<float>(slider->getMaximum()) * s;
+    const juce::Range<float> shown(juce::jmin(lo, hi), juce::jmax(lo, hi));
+
+    switch (id)
+    {
+        case kMic1:
+        case kMic2:
+            if (! off && v < -18.0f && notMultiple(truncated(-18.0f - v), 12))
+                v = snapToGrid(v, -18.0f, 12.0f, press, old);
+            written = v;
+            break;
+
+        case kHeadphones:
+        case kOtg:
+        case kBgm:
+            setSlider = v < -18.0f;
+            if (! off && v < -18.0f)
+            {
+                const int step = v < -30.0f ? 30 : 3;
+                if (notMultiple(truncated(v), step))
+                    v = snapToGrid(v, 0.0f, static_cast<float>(step), press, old);
+            }
+            written = v;
+            break;
+
+        case kVoiceOverLevel:
+            if (! off && v < -30.0f)
+            {
+                const float base = v < -42.0f ? -42.0f : -30.0f;
+                const int step = v < -42.0f ? 6 : 3;
+                if (notMultiple(truncated(base - v), step))
+                    v = snapToGrid(v, 0.0f, static_cast<float>(step), press, old);
+            }
+            written = v;
+            break;
+
+        case kRatio:
+        {
+            const bool upper = static_cast<double>(v) >= 10.6;
+            const float base = upper ? 10.7f : 9.8f, step = upper ? 0.3f : 0.9f;
+            if (v > base && notMultiple(truncated((v - base) * 10.0f), truncated(10.0f * step)))
+                v = snapToGrid(v, base, step, press, old);
+            v = throughCard(v, press, old, shown, kToDevice[kRatio - 1], kToDisplay[kRatio - 1]);
+            written = v >= static_cast<float>(slider->getMaximum()) * s ? static_cast<float>(node.getProperty(idEnd, -1.0f))
+                                                                         : v;
+            break;
+        }
+
+        case kBoost:
+            v = throughCard(
+                v, press, old, shown, [&node](float x) { return controlDisplayToDevice(node, x); },
+                [&node](int c) { return controlDeviceToDisplay(node, static_cast<unsigned int>(c)); });
+            written = v;
+            break;
+
+        case kDelay:
+            v = throughCard(v, press, old, shown, kToDevice[kDelay - 1], kToDisplay[kDelay - 1]);
+            written = v;
+            break;
+
+        case kTime:
+            if (v >= 1455.0f)
+            {
+                const float base = v >= 1778.0f ? 1778.0f : 1455.0f, step = v >= 1778.0f ? 222.0f : 145.0f;
+                if (notMultiple(truncated(v - base), truncated(step)))
+                    v = snapToGrid(v, base, step, press, old);
+            }
+            v = throughCard(v, press, old, shown, kToDevice[kTime - 1], kToDisplay[kTime - 1]);
+            written = v;
+            break;
+
+        default:
+            setSlider = false;
+            break;
+    }
+
+    if (setSlider)
+        slider->setValue(v * s, juce::dontSendNotification);
+
+    node.setProperty(idValue, static_cast<double>(written), nullptr);
+    queueControlChange(node, true, true);
+}
+
+} // namespace NsVexlo

@@ -1,0 +1,162 @@
+#include "device/AssetLocation.h"
+#include "device/Host.h"
+#include "device/StateFile.h"
+#include "device/ViewHooks.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using namespace NsVexlo;
+
+namespace
+{
+juce::String deep(int depth)
+{
+    return juce::String::repeatedString("<a>", depth) + juce::String::repeatedString("</a>", depth);
+}
+
+class StoreFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        viewHooks() = {};
+        viewHooks().showMessage = [this](const juce::String&, const juce::String& m) { messages.add(m); };
+    }
+    void TearDown() override { viewHooks() = {}; }
+
+    juce::File store() const { return settings.folder().getChildFile("Vexlo.conf"); }
+
+    juce::Array<juce::File> kept() const
+    {
+        return settings.folder().findChildFiles(juce::File::findFiles, false, "Vexlo.conf.unreadable-*");
+    }
+
+    // Lets the message posted at the opening of the store arrive.
+    void settle() const { vexlo::test::runLoopUntil([] { return false; }, 50); }
+
+    static juce::ValueTree presetState()
+    {
+        return mergeStoredState(juce::ValueTree::fromXml(readAssetAsString("Vexlo/preset/preset.xml", false)), nullptr);
+    }
+
+    vexlo::test::TemporarySettingsFolder settings;
+    juce::StringArray messages;
+};
+} // namespace
+
+TEST(StateFiles, OnlyPlainXmlReachesTheParser)
+{
+    struct Case
+    {
+        const char* text;
+        bool plain; // within three levels
+    };
+    const Case cases[] = {
+        { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\n<a v=\"1\">\n  <b x='&gt; &amp;&#10;&#x41;' y=\"\"\n     z=\"2\"/>"
+          "<!-- <not> an element --><c></c ></a>\n",
+          true },
+        { "<a><b><c/></b></a>", true },
+        { "<a><b><c><d/></c></b></a>", false }, // four deep
+        { "<a/><b/>", false },                  // two roots
+        { "<a><b></a></b>", false },
+        { "<a><b>", false },
+        { "<a>text<b><c/></b></a>", false },
+        { "<a><![CDATA[x]]></a>", false },
+        { "<!DOCTYPE a [<!ENTITY e \"<b><b><b><b>\">]><a x=\"&e;\"/>", false },
+        { "<a x=\"&e;\"/>", false },
+        { "<a x=\"&#0;\"/>", false },
+        { "<a x=\"<\"/>", false },
+        { "<a x=1/>", false },
+        { "<a x=\"1\"y=\"2\"/>", false },
+        { "< a/>", false },
+        { "<a><!-- unterminated </a>", false },
+        { "", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isPlainXml(c.text, 3), c.plain) << c.text;
+
+    EXPECT_TRUE(isPlainXml("<r>" + deep(31) + "</r>", kMaxStateFileDepth));
+    EXPECT_FALSE(isPlainXml("<r>" + deep(32) + "</r>", kMaxStateFileDepth));
+    EXPECT_FALSE(isPlainXml(deep(50000), kMaxStateFileDepth));
+}
+
+TEST_F(StoreFiles, UnreadableStoreIsKeptAsideAndTheUserToldOnce)
+{
+    // A store as the application writes it, to spoil in several ways.
+    {
+        AppSettings written;
+        auto xml = presetState().createXml();
+        written.store()->setValue("state", xml.get());
+        ASSERT_TRUE(written.store()->saveIfNeeded());
+    }
+    const auto good = store().loadFileAsString();
+    ASSERT_GT(good.length(), 10000);
+
+    struct Case
+    {
+        const char* what;
+        juce::String content;
+    };
+    const Case cases[] = {
+        { "truncated", good.substring(0, good.length() / 2) },
+        { "garbled", "\x01\x02 not a store" },
+        { "nested 50,000 deep", "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"state\">" + deep(50000)
+                                    + "</VALUE></PROPERTIES>" },
+        // The framework's store reader crashes on text followed by an element with children.
+        { "text among the elements", "<PROPERTIES><VALUE name=\"state\"><a>x<b><c/></b></a></VALUE></PROPERTIES>" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (const auto& f : kept())
+            f.deleteFile();
+        messages.clear();
+        ASSERT_TRUE(store().replaceWithText(c.content));
+
+        {
+            Host host;
+            EXPECT_TRUE(host.getState().isEquivalentTo(presetState()));
+            settle();
+            const auto keptFiles = kept();
+            ASSERT_EQ(keptFiles.size(), 1);
+            EXPECT_EQ(keptFiles[0].loadFileAsString(), c.content);
+            ASSERT_EQ(messages.size(), 1);
+            EXPECT_TRUE(messages[0].startsWith("WARNING: ")) << messages[0];
+            EXPECT_TRUE(messages[0].contains(keptFiles[0].getFullPathName())) << messages[0];
+            host.saveState();
+        }
+
+        // The next start reads what the last one stored and says nothing.
+        Host again;
+        settle();
+        EXPECT_TRUE(again.getState().isEquivalentTo(presetState()));
+        EXPECT_EQ(messages.size(), 1);
+        EXPECT_EQ(kept().size(), 1);
+        EXPECT_EQ(kept()[0].loadFileAsString(), c.content);
+    }
+}
+
+TEST_F(StoreFiles, StaleTemporariesOfAnInterruptedSaveAreRemoved)
+{
+    const auto hourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours(1);
+    const auto make = [this](const char* name, juce::Time modified) {
+        const auto f = settings.folder().getChildFile(name);
+        EXPECT_TRUE(f.replaceWithText("partial store"));
+        EXPECT_TRUE(f.setLastModificationTime(modified));
+        return f;
+    };
+    const auto stale = make("Vexlo_temp1a2b3c4d.conf", hourAgo);
+    const auto fresh = make("Vexlo_temp5e6f.conf", juce::Time::getCurrentTime()); // a save under way
+    const auto other = make("Vexlo_tempnotes.conf", hourAgo);
+    const auto foreign = make("Other_temp1234.conf", hourAgo);
+
+    AppSettings settingsStore;
+    ASSERT_NE(settingsStore.store(), nullptr);
+    EXPECT_FALSE(stale.exists());
+    EXPECT_TRUE(fresh.exists());
+    EXPECT_TRUE(other.exists());
+    EXPECT_TRUE(foreign.exists());
+    settle();
+    EXPECT_TRUE(messages.isEmpty());
+}
