@@ -20,6 +20,21 @@ void showMessageBox(juce::MessageBoxIconType kind, const juce::String& title,
     juce::AlertWindow::showMessageBox(kind, title, message, buttonText, nullptr);
 }
 
+void showMessageBox(juce::MessageBoxIconType kind, const juce::String& title,
+                    const juce::String& message, const juce::String& buttonText, juce::LookAndFeel& look)
+{
+    if (auto& answer = modalSeam().messageBox)
+    {
+        answer(kind, title, message);
+        return;
+    }
+
+    juce::AlertWindow window(title, message, kind);
+    window.setLookAndFeel(&look);
+    window.addButton(buttonText.isEmpty() ? TRANS("OK") : buttonText, 1);
+    window.runModalLoop();
+}
+
 bool askQuestion(const juce::String& title, const juce::String& message, const juce::String& okText,
                  const juce::String& cancelText)
 {

@@ -43,6 +43,9 @@ ModalSeam& modalSeam();
 // user has closed it. An empty button text gives the framework's "OK".
 void showMessageBox(juce::MessageBoxIconType kind, const juce::String& title,
                     const juce::String& message, const juce::String& buttonText);
+// The same, drawn with the given look-and-feel.
+void showMessageBox(juce::MessageBoxIconType kind, const juce::String& title,
+                    const juce::String& message, const juce::String& buttonText, juce::LookAndFeel& look);
 
 bool askQuestion(const juce::String& title, const juce::String& message, const juce::String& okText,
                  const juce::String& cancelText);

@@ -5,7 +5,7 @@
 
 namespace NsVexlo
 {
-AboutText makeAboutText(const juce::String& date, const juce::String& time)
+AboutText makeAboutText(const juce::String& date, const juce::String& time, NoticeYears years)
 {
     const auto year = date.getLastCharacters(4);
 
@@ -14,11 +14,12 @@ AboutText makeAboutText(const juce::String& date, const juce::String& time)
                            .replace("{ver-mark}", kVersionMark)
                            .replace("{ver}", kVersion);
 
+    const bool range = years == NoticeYears::range && kNoticeStartYear != year;
     const auto message = (juce::String("{build} built on {date}") + "\n\n" + kCompanyNotice + "\n\n" + "{url}")
                              .replace("{url}", kCompanyUrl)
                              .replace("{comp}", kCompanyName)
                              .replace("{build}", kBuildTag)
-                             .replace("{year}", kNoticeStartYear != year ? "{start}-{end}" : "{end}")
+                             .replace("{year}", range ? "{start}-{end}" : "{end}")
                              .replace("{start}", kNoticeStartYear)
                              .replace("{end}", year)
                              .replace("{date}", date.replace("  ", " ").dropLastCharacters(5))

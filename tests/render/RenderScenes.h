@@ -41,5 +41,6 @@ std::vector<RenderScene> allScenes();
 std::vector<RenderScene> lookScenes();
 std::vector<RenderScene> buttonScenes();
 std::vector<RenderScene> knobScenes();
+std::vector<RenderScene> menuScenes();
 
 } // namespace vexlo::render

@@ -81,9 +81,7 @@ void dropFilesThroughPeer(juce::Component& c, juce::Point<int> local, const juce
 void settle(int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds); }
 
 //==============================================================================
-namespace
-{
-std::vector<juce::Component*> menuWindows()
+std::vector<juce::Component*> shownMenuWindows()
 {
     std::vector<juce::Component*> found;
     auto& desktop = juce::Desktop::getInstance();
@@ -93,11 +91,13 @@ std::vector<juce::Component*> menuWindows()
     return found;
 }
 
+namespace
+{
 // The items of the shown menus, as the accessibility layer reports them.
 std::vector<std::pair<juce::Component*, ShownMenuItem>> itemsOfShownMenus()
 {
     std::vector<std::pair<juce::Component*, ShownMenuItem>> items;
-    for (auto* menu : menuWindows())
+    for (auto* menu : shownMenuWindows())
         for (auto* child : menu->getChildren())
             if (auto* handler = child->getAccessibilityHandler();
                 handler != nullptr && handler->getRole() == juce::AccessibilityRole::menuItem)
@@ -106,7 +106,7 @@ std::vector<std::pair<juce::Component*, ShownMenuItem>> itemsOfShownMenus()
 }
 } // namespace
 
-bool isMenuShowing() { return ! menuWindows().empty(); }
+bool isMenuShowing() { return ! shownMenuWindows().empty(); }
 
 std::vector<ShownMenuItem> shownMenuItems(int timeoutMs)
 {

@@ -52,6 +52,8 @@ std::vector<ShownMenuItem> shownMenuItems(int timeoutMs = 2000);
 bool pickShownMenuItem(const juce::String& text);
 bool isMenuShowing();
 void dismissShownMenus();
+// The menu windows on the screen, the outermost first.
+std::vector<juce::Component*> shownMenuWindows();
 
 //==============================================================================
 // A window on the desktop holding the components under test.
