@@ -296,6 +296,37 @@ TEST_F(MixerSectionTest, PaintsTheBackgroundAndRefreshesItsTextsInTheLanguageSho
     }
 }
 
+TEST_F(MixerSectionTest, TheDeviceLinkReachesTheSectionThroughItsHooksWhileItLives)
+{
+    auto& hooks = viewHooks();
+    ASSERT_TRUE(hooks.bindControls && hooks.setOverlayVisible && hooks.showLevel && hooks.setPadButton
+                && hooks.setPadCaption);
+    hooks.setOverlayVisible(false);
+    EXPECT_FALSE(mixer->popupLabel->isVisible());
+    hooks.setOverlayVisible(true);
+    EXPECT_TRUE(mixer->popupLabel->isVisible());
+
+    hooks.setPadButton(3, true);
+    hooks.setPadButton(9, true); // no such pad
+    hooks.setPadButton(-1, true);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(mixer->jinglePads[static_cast<size_t>(i)]->getToggleState(), i == 3) << i;
+    hooks.setPadCaption(2, "Hello");
+    hooks.setPadCaption(10, "None");
+    EXPECT_EQ(mixer->jinglePads[1]->getButtonText(), "Hello");
+    EXPECT_EQ(mixer->jinglePads[8]->getButtonText(), "9");
+
+    hooks.showLevel(-12.0f);
+    EXPECT_EQ(knob(18).slider->getValue(), -12.0);
+    hooks.bindControls(1, 2, false);
+    EXPECT_EQ(knob(5).nodes[0], ctl(2, 14));
+
+    mixer.reset();
+    EXPECT_FALSE(hooks.bindControls || hooks.setOverlayVisible || hooks.showLevel || hooks.setPadButton
+                 || hooks.setPadCaption);
+    EXPECT_EQ(switchLinks(), nullptr);
+}
+
 //==============================================================================
 TEST_F(MixerSectionTest, BindingPutsEachNodeInItsControlAndQueuesNothing)
 {
