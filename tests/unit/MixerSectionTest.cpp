@@ -550,6 +550,9 @@ TEST_F(MixerSectionInWindow, GesturesReachTheCardWithTheirExactBytes)
 {
     ctl(0, kVoiceOverTimeId).setProperty(idValue, 1000.0, nullptr);
     ctl(2, kCompressorRatioId).setProperty(idValue, 4.0, nullptr);
+    ctl(0, kBgmPitchSwitchId).setProperty(idValue, 127, nullptr);
+    ctl(2, kReverbSwitchId).setProperty(idValue, 0, nullptr);
+    ctl(2, kReverbSwitchId).setProperty(idEnaQ, false, nullptr);
     bind(2);
     gDeviceSynced = gSendEnabled = true;
     settle(50);
@@ -591,6 +594,14 @@ TEST_F(MixerSectionInWindow, GesturesReachTheCardWithTheirExactBytes)
                      && control(MixerSection::scaleButton).isVisible();
           },
           { oneByte(0x7B15, 0x01) } },
+        { "BGM PITCH off, its shift knob locked",
+          [this] { clickCentre(panelSwitch(MixerSection::bgmPitchPanel)); },
+          [this] { return static_cast<int>(ctl(0, kBgmPitchSwitchId)[idValue]) == 0 && ! knob(14).isEnabled(); },
+          { oneByte(nrpnOf(kBgmPitchSwitchId), 0x00) } },
+        { "REVERB locked by its node stays off and sends nothing",
+          [this] { clickCentre(panelSwitch(MixerSection::reverbPanel)); },
+          [this] { return ! panelSwitch(MixerSection::reverbPanel).isOn() && static_cast<int>(ctl(2, 30)[idValue]) == 0; },
+          {} },
     };
     for (const auto& r : rows)
     {
