@@ -3,6 +3,7 @@
 #include "device/AssetLocation.h"
 #include "device/Constants.h"
 #include "device/LevelMeter.h"
+#include "interface/controls/ComponentIds.h"
 #include "interface/look/UiScale.h"
 
 #include <cmath>
@@ -140,7 +141,7 @@ void MySlider::mouseDown(const juce::MouseEvent& e)
 {
     // Ctrl with either button: the popup-menu click of every platform.
     const auto& mods = e.mods;
-    if (getComponentID().getIntValue() == kLevelMeterId && mods.isCtrlDown()
+    if (getComponentID().getIntValue() == ComponentId::levelMeterSlider && mods.isCtrlDown()
         && (mods.isPopupMenu() || mods.isLeftButtonDown()))
         gLevelMeter.meterOn = ! gLevelMeter.meterOn;
 

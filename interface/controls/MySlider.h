@@ -49,8 +49,6 @@ public:
     bool isTextShown() const { return textShown; }
     juce::Colour getActiveTextColour() const { return activeTextColour; }
 
-    static constexpr int kLevelMeterId = 11;
-
     bool rotary = true;
     // 41: a knob whose arc starts at 12 o'clock; 19 to 21: a vertical fader
     // filled from its middle.
