@@ -235,7 +235,11 @@ void MixerSection::buttonClicked(juce::Button* clicked)
                 // controls are on now.
                 if (gCurrentMode == user)
                 {
-                    bindControlsToState(slot, user, true);
+                    {
+                        // The card has the mode from the dump: showing it sends nothing back.
+                        const SendingHeldOff heldOff;
+                        bindControlsToState(slot, user, true);
+                    }
                     queueModeSelect(model, user, basedOnId);
                 }
 
