@@ -13,6 +13,7 @@
 #include "interface/controls/ComponentIds.h"
 #include "interface/dialogs/Modal.h"
 #include "interface/look/Fonts.h"
+#include "interface/look/UiScale.h"
 
 #include <array>
 
@@ -367,7 +368,8 @@ void MixerSection::handlePopupChoice(int choice, juce::Button* clicked)
         else if (choice == Choice::renameJingle && pad != nullptr)
         {
             const auto name = enterText(juce::translate("Rename for jingle") + " " + juce::String(slot), {},
-                                        pad->getBaseText(), popupLook, gUiFont());
+                                        pad->getBaseText(), popupLook,
+                                        gUiFont().withHeight(gUiFont().getHeight() * gUiScale));
             // The modal loop may have taken the pad away.
             if (name.has_value() && safeButton != nullptr && renameJingle(slot, *name))
                 jinglePads[static_cast<size_t>(slot - 1)]->setBaseText(*name);

@@ -10,8 +10,11 @@
 #include "device/ModeDump.h"
 #include "device/ViewHooks.h"
 #include "interface/dialogs/Modal.h"
+#include "interface/look/Fonts.h"
+#include "interface/look/TesselLookAndFeel.h"
 #include "interface/mixer/MixerSection.h"
 #include "support/ControlSupport.h"
+#include "support/GestureSupport.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -589,5 +592,78 @@ TEST_F(MixerActionsInWindow, WhatHappensDuringTheSavePauseStands)
 
         click(modeButton(2));
         sendToCard();
+    }
+}
+
+//==============================================================================
+namespace
+{
+juce::AlertWindow* shownAlertWindow()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* w = dynamic_cast<juce::AlertWindow*>(desktop.getComponent(i)); w != nullptr && w->isShowing())
+            return w;
+    return nullptr;
+}
+
+juce::Button* buttonNamed(juce::Component& parent, const juce::String& text)
+{
+    for (auto* child : parent.getChildren())
+        if (auto* b = dynamic_cast<juce::Button*>(child); b != nullptr && b->getButtonText() == text)
+            return b;
+    return nullptr;
+}
+} // namespace
+
+// The rename's text entry as the user sees it: the old name in the product's
+// font, typed over, then OK or Cancel clicked.
+TEST(RenameEntryInWindow, ReturnsWhatWasTypedOnOkAndNothingOnCancel)
+{
+    NsVexlo::TesselLookAndFeel look;
+    const auto font = gUiFont().withHeight(15.0f);
+    for (const juce::String button : { "OK", "Cancel" })
+    {
+        SCOPED_TRACE(button);
+        juce::String shownText, shownTitle;
+        float shownHeight = 0.0f;
+        bool drawnWithLook = false;
+        juce::MessageManager::callAsync([&] {
+            if (! vexlo::test::runLoopUntil([] { return shownAlertWindow() != nullptr; }, 3000))
+                return;
+            auto* window = shownAlertWindow();
+            shownTitle = window->getName();
+            drawnWithLook = &window->getLookAndFeel() == &look;
+            auto* editor = window->getTextEditor("text");
+            if (editor == nullptr)
+                return;
+            shownText = editor->getText();
+            shownHeight = editor->getFont().getHeight();
+            vexlo::test::clickCentre(*editor);
+            vexlo::test::gesture::key(*editor, juce::KeyPress('a', juce::ModifierKeys::ctrlModifier, 'a'));
+            for (auto ch : juce::String("Intro"))
+                vexlo::test::gesture::key(*editor, juce::KeyPress(static_cast<int>(ch), {}, ch));
+            // Return belongs to the text: the window stays.
+            vexlo::test::gesture::key(*editor, juce::KeyPress(juce::KeyPress::returnKey));
+            vexlo::test::settle();
+            if (shownAlertWindow() == window)
+                if (auto* b = buttonNamed(*window, button))
+                    vexlo::test::clickCentre(*b);
+        });
+
+        const auto result = enterText("Rename for jingle 2", {}, "song", look, font);
+
+        EXPECT_EQ(shownTitle, "Rename for jingle 2");
+        EXPECT_TRUE(drawnWithLook);
+        EXPECT_EQ(shownText, "song");
+        EXPECT_EQ(shownHeight, 15.0f);
+        if (button == "OK")
+        {
+            EXPECT_EQ(result, std::optional<juce::String>("Intro"));
+        }
+        else
+        {
+            EXPECT_FALSE(result.has_value());
+        }
     }
 }
