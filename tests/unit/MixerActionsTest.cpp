@@ -324,12 +324,12 @@ TEST_F(MixerActionsInWindow, ButtonClicksWriteTheTreeAndReachTheCard)
                      && static_cast<int>(modeValue(kVocalTuneKeyId)) == 16 && keysLit() == "A";
           },
           { valueMessage(kHarmonyKeyLow, 10) } },
-        { "key A again", [] {}, [&]() -> juce::Component& { return keyButton(10); },
-          [&] { return static_cast<int>(modeValue(kHarmonyKeyId)) == 0 && keysLit().isEmpty(); },
-          { valueMessage(kHarmonyKeyLow, 0) } },
-        { "key Db after A lights Db only", [] {}, [&]() -> juce::Component& { return keyButton(2); },
+        { "key Db while A is lit", [] {}, [&]() -> juce::Component& { return keyButton(2); },
           [&] { return static_cast<int>(modeValue(kHarmonyKeyId)) == 2 && keysLit() == "Db"; },
           { valueMessage(kHarmonyKeyLow, 2) } },
+        { "key Db again", [] {}, [&]() -> juce::Component& { return keyButton(2); },
+          [&] { return static_cast<int>(modeValue(kHarmonyKeyId)) == 0 && keysLit().isEmpty(); },
+          { valueMessage(kHarmonyKeyLow, 0) } },
     };
     for (const auto& c : cases)
     {
