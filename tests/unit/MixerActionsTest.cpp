@@ -501,6 +501,16 @@ TEST_F(MixerActionsInWindow, JingleMenuLoadsRenamesAndSends)
     EXPECT_TRUE(boxes.messages.isEmpty());
     EXPECT_EQ(pad.getButtonText(), "2");
 
+    // A file the import refuses: its own warning, no "Load OK".
+    const auto notes = files.child("notes.txt");
+    ASSERT_TRUE(notes.replaceWithText("not a song"));
+    chosen = notes;
+    pick("Load jingle..");
+    EXPECT_EQ(shownMessages, juce::StringArray { "WARNING: MP3 file please!" });
+    EXPECT_TRUE(boxes.messages.isEmpty());
+    EXPECT_FALSE(slotFolder.exists());
+    shownMessages.clear();
+
     chosen = song;
     pick("Load jingle..");
     EXPECT_EQ(storedNames(), "song");
@@ -527,7 +537,7 @@ TEST_F(MixerActionsInWindow, JingleMenuLoadsRenamesAndSends)
     }
     EXPECT_FALSE(tmp.child("Korvel/Vexlo/jingles/escape").exists());
     // The library refused each name and said why.
-    EXPECT_EQ(shownMessages.size() + boxes.messages.size(), 1 + 3);
+    EXPECT_EQ(shownMessages.size(), 3);
 
     boxes.messages.clear();
     pick("Send jingle");
