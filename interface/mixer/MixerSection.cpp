@@ -365,6 +365,8 @@ MixerSection::MixerSection()
     if (gHost == nullptr)
         gHost = new Host();
 
+    // A later section restarts the running timers instead of making more: two
+    // device watches would fight over the ports, and the old ones would leak.
     if (gMyTimer == nullptr)
         gMyTimer = new MyTimer();
     if (gPeakTimer == nullptr)
