@@ -22,11 +22,19 @@ constexpr int kBgmPitchShiftId = 35;
 constexpr int kVocalRemoverId = 36; // "VR"
 constexpr int kBgmPitchSwitchId = 42;
 constexpr int kJinglePlayId = 49; // queued by a pad that is off
+constexpr int kVoiceOverSwitchId = 50;
+constexpr int kVoiceOverDelayId = 51;
+constexpr int kVoiceOverTimeId = 52;
+constexpr int kVoiceOverValueId = 53;
 constexpr int kMicMuteId = 54;
 constexpr int kIdentityRequestId = 55;
 constexpr int kPadOnId = 56;  // a reply: the pad it names is playing
 constexpr int kPadOffId = 57; // a reply: the pad it names has stopped
 constexpr int kJingleStopId = 58; // queued by a pad that is on
+
+// Per-mode controls.
+constexpr int kCompressorRatioId = 27;
+constexpr int kCompressorBoostId = 29;
 
 // Per-mode controls of the panels that modes built on CHAT lock.
 constexpr int kReverbSwitchId = 30;

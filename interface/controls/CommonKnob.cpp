@@ -1,11 +1,13 @@
 #include "interface/controls/CommonKnob.h"
 
 #include "device/Constants.h"
+#include "device/ControlIds.h"
 #include "device/Converters.h"
 #include "device/DeviceState.h"
 #include "device/Host.h"
 #include "device/ReplyParser.h"
 #include "device/SendQueue.h"
+#include "interface/controls/ComponentIds.h"
 #include "interface/look/Fonts.h"
 #include "interface/look/UiScale.h"
 
@@ -15,10 +17,6 @@ namespace NsVexlo
 {
 namespace
 {
-// Control ids whose values the knob snaps onto the card's grid.
-constexpr int kMic1 = 1, kMic2 = 2, kHeadphones = 3, kOtg = 5, kBgm = 7, kRatio = 27, kBoost = 29,
-              kHarmonySwitch = 45, kDelay = 51, kTime = 52, kVoiceOverLevel = 53;
-
 // A drag lands on the nearest grid point; a wheel or key step (or typed
 // text) moves to the next one in the direction the value went.
 float snapToGrid(float v, float base, float step, bool pressed, float old)
@@ -60,10 +58,10 @@ bool harmonyIsOn()
     const auto mode = gHost->getState()
                           .getChildWithProperty(idId, stateSlotForModel(gDeviceProductId))
                           .getChildWithProperty(idId, gCurrentMode);
-    return static_cast<int>(mode.getChildWithProperty(idId, kHarmonySwitch).getProperty(idValue, 0)) != 0;
+    return static_cast<int>(mode.getChildWithProperty(idId, kHarmonySwitchId).getProperty(idValue, 0)) != 0;
 }
 
-int truncated(float v) { return static_cast<int>(v); }
+int truncated(float v) { return truncateToInt(v); }
 } // namespace
 
 CommonKnob::CommonKnob(juce::String captionText, double minimum, double maximum)
@@ -131,7 +129,8 @@ void CommonKnob::resized()
 bool CommonKnob::isAtOffPosition() const
 {
     const int id = getComponentID().getIntValue();
-    if (! ((id >= 3 && id <= 7) || id == kVoiceOverValueId))
+    // The knobs of "HP" to "BGM" (component IDs 3 to 7) and the voice-over "Value".
+    if (! ((id >= 3 && id <= 7) || id == ComponentId::voiceOverValueKnob))
         return false;
     const float s = sign(), scale = static_cast<float>(valueScale);
     const float edge = static_cast<float>(slider->isSignInverted() ? slider->getMaximum() : slider->getMinimum());
@@ -157,7 +156,7 @@ bool CommonKnob::isPressed() const
 
 void CommonKnob::onKnobValueChange()
 {
-    const int position = getComponentID().getIntValue() == kSharedIntensityId && harmonyIsOn() ? 2 : 1;
+    const int position = getComponentID().getIntValue() == ComponentId::sharedIntensityKnob && harmonyIsOn() ? 2 : 1;
     if (nodes.isEmpty())
         return;
 
@@ -180,16 +179,16 @@ void CommonKnob::onKnobValueChange()
 
     switch (id)
     {
-        case kMic1:
-        case kMic2:
+        case kMic1Id:
+        case kMic2Id:
             if (! off && v < -18.0f && notMultiple(truncated(-18.0f - v), 12))
                 v = snapToGrid(v, -18.0f, 12.0f, press, old);
             written = v;
             break;
 
-        case kHeadphones:
-        case kOtg:
-        case kBgm:
+        case kHeadphonesId:
+        case kOtgId:
+        case kBgmId:
             setSlider = v < -18.0f;
             if (! off && v < -18.0f)
             {
@@ -200,7 +199,7 @@ void CommonKnob::onKnobValueChange()
             written = v;
             break;
 
-        case kVoiceOverLevel:
+        case kVoiceOverValueId:
             if (! off && v < -30.0f)
             {
                 const float base = v < -42.0f ? -42.0f : -30.0f;
@@ -211,38 +210,38 @@ void CommonKnob::onKnobValueChange()
             written = v;
             break;
 
-        case kRatio:
+        case kCompressorRatioId:
         {
             const bool upper = static_cast<double>(v) >= 10.6;
             const float base = upper ? 10.7f : 9.8f, step = upper ? 0.3f : 0.9f;
             if (v > base && notMultiple(truncated((v - base) * 10.0f), truncated(10.0f * step)))
                 v = snapToGrid(v, base, step, press, old);
-            v = throughCard(v, press, old, shown, kToDevice[kRatio - 1], kToDisplay[kRatio - 1]);
+            v = throughCard(v, press, old, shown, kToDevice[kCompressorRatioId - 1], kToDisplay[kCompressorRatioId - 1]);
             written = v >= static_cast<float>(slider->getMaximum()) * s ? static_cast<float>(node.getProperty(idEnd, -1.0f))
                                                                          : v;
             break;
         }
 
-        case kBoost:
+        case kCompressorBoostId:
             v = throughCard(
                 v, press, old, shown, [&node](float x) { return controlDisplayToDevice(node, x); },
                 [&node](int c) { return controlDeviceToDisplay(node, static_cast<unsigned int>(c)); });
             written = v;
             break;
 
-        case kDelay:
-            v = throughCard(v, press, old, shown, kToDevice[kDelay - 1], kToDisplay[kDelay - 1]);
+        case kVoiceOverDelayId:
+            v = throughCard(v, press, old, shown, kToDevice[kVoiceOverDelayId - 1], kToDisplay[kVoiceOverDelayId - 1]);
             written = v;
             break;
 
-        case kTime:
+        case kVoiceOverTimeId:
             if (v >= 1455.0f)
             {
                 const float base = v >= 1778.0f ? 1778.0f : 1455.0f, step = v >= 1778.0f ? 222.0f : 145.0f;
                 if (notMultiple(truncated(v - base), truncated(step)))
                     v = snapToGrid(v, base, step, press, old);
             }
-            v = throughCard(v, press, old, shown, kToDevice[kTime - 1], kToDisplay[kTime - 1]);
+            v = throughCard(v, press, old, shown, kToDevice[kVoiceOverTimeId - 1], kToDisplay[kVoiceOverTimeId - 1]);
             written = v;
             break;
 

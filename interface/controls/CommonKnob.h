@@ -58,10 +58,6 @@ public:
     void setKnobEnabled(bool enabled) override { setEnabled(enabled); }
     void showValueQuietly(double sliderValue) override { slider->setValue(sliderValue, juce::dontSendNotification); }
 
-    // Component IDs the knob's rules look at.
-    static constexpr int kSharedIntensityId = 38;
-    static constexpr int kVoiceOverValueId = 46;
-
     std::unique_ptr<juce::Label> label;
     // Multiplier of the knobs that show kilohertz; it cancels out of what is written.
     juce::int32 valueScale = 1;

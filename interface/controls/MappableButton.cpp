@@ -2,6 +2,7 @@
 
 #include "device/Constants.h"
 #include "device/SendQueue.h"
+#include "interface/controls/ComponentIds.h"
 #include "interface/look/Language.h"
 
 #include <array>
@@ -10,7 +11,6 @@ namespace NsVexlo
 {
 namespace
 {
-constexpr int kNoiseReductionButtonId = 8;
 constexpr float kNoiseReductionLevel1 = -48.0f;
 constexpr float kNoiseReductionLevel2 = -18.0f;
 
@@ -97,7 +97,7 @@ void MappableButton::mouseDown(const juce::MouseEvent& e)
 
 bool MappableButton::tryToShowMenu()
 {
-    if (getComponentID().getIntValue() != kNoiseReductionButtonId)
+    if (getComponentID().getIntValue() != ComponentId::noiseReductionButton)
         return false;
 
     const auto current = readOnAndLevel(nodes);

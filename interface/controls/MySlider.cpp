@@ -3,6 +3,7 @@
 #include "device/AssetLocation.h"
 #include "device/Constants.h"
 #include "device/LevelMeter.h"
+#include "interface/controls/ComponentIds.h"
 #include "interface/look/UiScale.h"
 
 #include <cmath>
@@ -113,6 +114,14 @@ void MySlider::lookAndFeelChanged()
     applyTextColours();
 }
 
+void MySlider::resized()
+{
+    // The framework rebuilds the text box on every style or colour change and
+    // lays the slider out again afterwards; the new box gets the scale here.
+    juce::Slider::resized();
+    applyTextFont();
+}
+
 void MySlider::enablementChanged()
 {
     juce::Slider::enablementChanged();
@@ -125,6 +134,13 @@ void MySlider::applyTextColours()
 {
     if (auto* box = textBox())
         box->setColour(juce::Label::textColourId, textShown ? activeTextColour : juce::Colours::transparentBlack);
+}
+
+void MySlider::applyTextFont()
+{
+    // The value text grows with the UI scale, from the framework's 15 pixels.
+    if (auto* box = textBox())
+        box->setFont(box->getFont().withHeight(static_cast<float>(scaledSize(kValueTextHeight))));
 }
 
 juce::Label* MySlider::textBox() const
@@ -140,7 +156,7 @@ void MySlider::mouseDown(const juce::MouseEvent& e)
 {
     // Ctrl with either button: the popup-menu click of every platform.
     const auto& mods = e.mods;
-    if (getComponentID().getIntValue() == kLevelMeterId && mods.isCtrlDown()
+    if (getComponentID().getIntValue() == ComponentId::levelMeterSlider && mods.isCtrlDown()
         && (mods.isPopupMenu() || mods.isLeftButtonDown()))
         gLevelMeter.meterOn = ! gLevelMeter.meterOn;
 

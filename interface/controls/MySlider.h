@@ -49,7 +49,8 @@ public:
     bool isTextShown() const { return textShown; }
     juce::Colour getActiveTextColour() const { return activeTextColour; }
 
-    static constexpr int kLevelMeterId = 11;
+    // Height of the value text at scale 1, the framework's own label size.
+    static constexpr int kValueTextHeight = 15;
 
     bool rotary = true;
     // 41: a knob whose arc starts at 12 o'clock; 19 to 21: a vertical fader
@@ -59,12 +60,14 @@ public:
 private:
     class HoverWatch;
 
+    void resized() override;
     void colourChanged() override;
     void lookAndFeelChanged() override;
     void enablementChanged() override;
 
     void updateHoverText();
     void applyTextColours();
+    void applyTextFont();
     juce::Label* textBox() const;
     void paintRotary(juce::Graphics&, float proportion);
     void paintFader(juce::Graphics&, float proportion);

@@ -1,9 +1,11 @@
 #include "interface/controls/Switch.h"
 
 #include "device/Constants.h"
+#include "device/ControlIds.h"
 #include "device/DeviceState.h"
 #include "device/Host.h"
 #include "device/SendQueue.h"
+#include "interface/controls/ComponentIds.h"
 #include "interface/controls/MappableButton.h"
 #include "interface/controls/SwitchLinks.h"
 #include "interface/dialogs/Modal.h"
@@ -17,41 +19,31 @@ namespace NsVexlo
 {
 namespace
 {
-constexpr int kPresetsSwitchId = 1;
-constexpr int kJinglesSwitchId = 2;
-constexpr int kVocalTuneSwitchId = 33;
-constexpr int kHarmonySwitchId = 37;
-constexpr int kBgmPitchSwitchId = 40;
-
-// Controls of the current mode that the tune switches read.
-constexpr int kVocalTuneControl = 39;
-constexpr int kVocalTuneKeyControl = 40;
-constexpr int kHarmonyControl = 45;
-constexpr int kHarmonyKeyControl = 48;
-// The shared "Intensity" knob shows one of these two.
-constexpr int kTuneIntensityKnobId = 38;
-constexpr int kTuneIntensityControl = 38;
-constexpr int kHarmonyIntensityControl = 46;
+constexpr int kPresetsSwitch = ComponentId::presetsSwitch;
+constexpr int kJinglesSwitch = ComponentId::jinglesSwitch;
+constexpr int kVocalTuneSwitch = ComponentId::vocalTuneSwitch;
+constexpr int kHarmonySwitch = ComponentId::harmonySwitch;
+constexpr int kBgmPitchSwitch = ComponentId::bgmPitchSwitch;
 
 constexpr int kKeyCount = 12;
 
-bool isTuneSwitch(int id) { return id == kVocalTuneSwitchId || id == kHarmonySwitchId; }
+bool isTuneSwitch(int id) { return id == kVocalTuneSwitch || id == kHarmonySwitch; }
 
 // The knobs (mixer section indexes) each switch brings into line.
 std::vector<int> knobsOfSwitch(int id)
 {
     switch (id)
     {
-        case 12: return { 6, 5 };
-        case 15: return { 7, 8 };
-        case 18: return { 19, 20, 21 };
-        case 22: return { 22 };
-        case 24: return { 23, 24, 25 };
-        case 28: return { 9, 10, 26, 27 };
-        case kVocalTuneSwitchId: return { 11, 12 };
-        case kHarmonySwitchId: return { 12, 13 };
-        case kBgmPitchSwitchId: return { 14 };
-        case 43: return { 15, 16, 17 };
+        case ComponentId::deEsserSwitch: return { 6, 5 };
+        case ComponentId::filtersSwitch: return { 7, 8 };
+        case ComponentId::eqSwitch: return { 19, 20, 21 };
+        case ComponentId::exciterSwitch: return { 22 };
+        case ComponentId::compressorSwitch: return { 23, 24, 25 };
+        case ComponentId::reverbSwitch: return { 9, 10, 26, 27 };
+        case kVocalTuneSwitch: return { 11, 12 };
+        case kHarmonySwitch: return { 12, 13 };
+        case kBgmPitchSwitch: return { 14 };
+        case ComponentId::voiceOverSwitch: return { 15, 16, 17 };
         default: return {};
     }
 }
@@ -70,14 +62,6 @@ int controlValue(const juce::ValueTree& mode, int controlId)
     return mode.getChildWithProperty(idId, controlId).getProperty(idValue, 0);
 }
 
-// The truncated value, defined for any float a file or the card can hold.
-int truncated(float v)
-{
-    if (! std::isfinite(v) || std::abs(v) >= 2147483520.0f)
-        return 0;
-    return static_cast<int>(v);
-}
-
 // Lights the key of the active tune, or darkens and locks all keys when no
 // tune is on (selector 0).
 void showKeys(SwitchLinks& links, const juce::ValueTree& mode, int selector)
@@ -86,8 +70,8 @@ void showKeys(SwitchLinks& links, const juce::ValueTree& mode, int selector)
     if (selector != 0)
     {
         const auto keyControl = mode.getChildWithProperty(
-            idId, selector == 1 ? kVocalTuneKeyControl : kHarmonyKeyControl);
-        key = truncated(keyControl.getProperty(idValue, 1.0f)) % 16;
+            idId, selector == 1 ? kVocalTuneKeyId : kHarmonyKeyId);
+        key = truncateToInt(static_cast<float>(keyControl.getProperty(idValue, 1.0f))) % 16;
     }
     for (int k = 1; k <= kKeyCount; ++k)
     {
@@ -103,7 +87,7 @@ void showKeys(SwitchLinks& links, const juce::ValueTree& mode, int selector)
 // parked in "last" while the switch is off and comes back when it is on again.
 float switchedKnobValue(int switchId, bool on, juce::ValueTree node)
 {
-    if (switchId != kBgmPitchSwitchId)
+    if (switchId != kBgmPitchSwitch)
         return node.getProperty(idValue, 0.0f);
 
     const float off = node.getProperty(idOff, 0.0f);
@@ -124,7 +108,7 @@ void refreshKnob(SwitchedKnob& knob, int switchId, bool on, int selector)
         return;
 
     const double sign = knob.isSignInverted() ? -1.0 : 1.0;
-    const int position = knob.getKnobId() == kTuneIntensityKnobId ? selector : 1;
+    const int position = knob.getKnobId() == ComponentId::sharedIntensityKnob ? selector : 1;
     float v = 0.0f;
     if (position == 0)
     {
@@ -135,7 +119,7 @@ void refreshKnob(SwitchedKnob& knob, int switchId, bool on, int selector)
     {
         const auto node = bound[position - 1];
         const int nodeId = node.getProperty(idId, 0);
-        const bool sharedIntensity = nodeId == kTuneIntensityControl || nodeId == kHarmonyIntensityControl;
+        const bool sharedIntensity = nodeId == kVocalTuneIntensityId || nodeId == kHarmonyIntensityId;
         knob.setKnobEnabled(sharedIntensity ? selector != 0 : on);
         v = switchedKnobValue(switchId, on, node);
     }
@@ -155,19 +139,19 @@ Switch::~Switch() { value.removeListener(this); }
 bool Switch::isMenuSwitch() const
 {
     const int id = getComponentID().getIntValue();
-    return id == kPresetsSwitchId || id == kJinglesSwitchId;
+    return id == kPresetsSwitch || id == kJinglesSwitch;
 }
 
 void Switch::mouseDown(const juce::MouseEvent& e)
 {
     // The press itself acts; the button's own press handling never runs.
     const int id = getComponentID().getIntValue();
-    if (id == kJinglesSwitchId)
+    if (id == kJinglesSwitch)
     {
         showMenu(juce::translate("Import device jingles"));
         return;
     }
-    if (id == kPresetsSwitchId)
+    if (id == kPresetsSwitch)
     {
         showMenu(juce::translate("Preset Manager"));
         return;
@@ -200,7 +184,7 @@ void Switch::showMenu(const juce::String& itemText)
 void Switch::handleMenuChoice(int choice, Switch& source)
 {
     const int id = source.getComponentID().getIntValue();
-    if ((id == kJinglesSwitchId && (choice == 1 || choice == 2)) || (id == kPresetsSwitchId && choice == 1))
+    if ((id == kJinglesSwitch && (choice == 1 || choice == 2)) || (id == kPresetsSwitch && choice == 1))
         showMessageBox(juce::MessageBoxIconType::NoIcon, {}, gMsgDeveloping, {});
 }
 
@@ -216,8 +200,8 @@ void Switch::handleClick()
     int selector = 0;
     if (isTuneSwitch(id))
     {
-        const bool vt = id == kVocalTuneSwitchId ? isOn : controlValue(mode, kVocalTuneControl) != 0;
-        const bool hm = id == kHarmonySwitchId ? isOn : controlValue(mode, kHarmonyControl) != 0;
+        const bool vt = id == kVocalTuneSwitch ? isOn : controlValue(mode, kVocalTuneSwitchId) != 0;
+        const bool hm = id == kHarmonySwitch ? isOn : controlValue(mode, kHarmonySwitchId) != 0;
         selector = hm ? 2 : (vt ? 1 : 0);
     }
 
@@ -228,7 +212,7 @@ void Switch::handleClick()
     auto* links = switchLinks();
     Switch* other = nullptr;
     if (links != nullptr && isOn && isTuneSwitch(id))
-        other = links->findSectionSwitch(id == kVocalTuneSwitchId ? kHarmonySwitchId : kVocalTuneSwitchId);
+        other = links->findSectionSwitch(id == kVocalTuneSwitch ? kHarmonySwitch : kVocalTuneSwitch);
 
     if (links != nullptr && isTuneSwitch(id))
         showKeys(*links, mode, selector);
@@ -264,7 +248,7 @@ void Switch::handleClick()
         if (auto* knob = links->findKnob(knobIndex))
             refreshKnob(*knob, id, on, selector);
 
-    if (id == kVocalTuneSwitchId)
+    if (id == kVocalTuneSwitch)
     {
         if (auto* scale = links->findScaleButton(); scale != nullptr && ! scale->nodes.isEmpty())
         {

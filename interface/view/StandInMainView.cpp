@@ -1,7 +1,9 @@
-// Stands in for the product's main view until that view is built: it does for
-// the device link what the main view will do (create the link and its timers,
-// show the link's title, store the state and close the ports when it goes) and
-// shows the product name. The main view's own factory replaces this file.
+// Stands in for the product's main view until that view is built: it shows the
+// mixer section (which brings the device link and its timers to life) over its
+// whole area and does for the device link what the main view will do (the send
+// queue, the product id, the title, refreshing the controls after replies,
+// storing the state and closing the ports when it goes). The main view's own
+// factory replaces this file.
 #include "interface/view/ProductViewFactory.h"
 
 #include "device/Constants.h"
@@ -12,6 +14,7 @@
 #include "device/MidiInputHandler.h"
 #include "device/ViewHooks.h"
 #include "interface/dialogs/Modal.h"
+#include "interface/mixer/MixerSection.h"
 
 namespace
 {
@@ -21,8 +24,7 @@ public:
     StandInMainView()
     {
         setOpaque(true);
-        if (NsVexlo::gHost == nullptr)
-            NsVexlo::gHost = new NsVexlo::Host();
+        addAndMakeVisible(mixer);
 
         NsVexlo::gDeviceProductId = NsVexlo::gWantedProductId;
         if (! NsVexlo::gSendQueue.isValid())
@@ -36,13 +38,14 @@ public:
         hooks.showMessage = [](const juce::String& title, const juce::String& message) {
             NsVexlo::showMessageBox(juce::MessageBoxIconType::InfoIcon, title, message, {});
         };
-
-        if (NsVexlo::gMyTimer == nullptr)
-            NsVexlo::gMyTimer = new NsVexlo::MyTimer();
-        if (NsVexlo::gPeakTimer == nullptr)
-            NsVexlo::gPeakTimer = new NsVexlo::TimerForPeak();
-        NsVexlo::gMyTimer->startTimer(NsVexlo::MyTimer::kFirstDelay);
-        NsVexlo::gPeakTimer->startTimer(NsVexlo::TimerForPeak::kFastPeriod);
+        // After replies: the shown model and mode again, mode buttons included.
+        hooks.refresh = [this] {
+            for (int i = 0; i < NsVexlo::MixerSection::kModeButtonCount; ++i)
+                mixer.modeButtons[static_cast<size_t>(i)]->setToggleState(i + 1 == NsVexlo::gCurrentMode,
+                                                                          juce::dontSendNotification);
+            mixer.bindControlsToState(NsVexlo::stateSlotForModel(NsVexlo::gDeviceProductId), NsVexlo::gCurrentMode,
+                                      true);
+        };
     }
 
     ~StandInMainView() override
@@ -60,14 +63,12 @@ public:
         NsVexlo::tryConnectDevice(false, NsVexlo::gMainCompAlive, {}, [](int port) { return port == 1; });
     }
 
-    void paint(juce::Graphics& g) override
-    {
-        g.fillAll(NsVexlo::kPaletteBackground);
-        g.setColour(NsVexlo::kPaletteSlateFaint);
-        g.setFont(juce::Font(20.0f));
-        g.drawText(NsVexlo::gProductTitle + " " + NsVexlo::kVersionMark + NsVexlo::kVersion,
-                   getLocalBounds(), juce::Justification::centred);
-    }
+    void paint(juce::Graphics& g) override { g.fillAll(NsVexlo::kPaletteBackground); }
+
+    void resized() override { mixer.setBounds(getLocalBounds()); }
+
+private:
+    NsVexlo::MixerSection mixer;
 };
 } // namespace
 
