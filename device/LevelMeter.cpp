@@ -69,6 +69,7 @@ void TimerForPeak::wakeWaitingMeters()
 void TimerForPeak::timerCallback()
 {
     stopTimer();
+    waitingForCard = false; // started again by its owner, or woken
 
     if (gLevelMeter.pendingMark)
     {
