@@ -85,7 +85,37 @@ juce::PropertiesFile* AppSettings::store()
         prepared = true;
         prepareStoreFiles();
     }
-    return getCommonSettings(true);
+    // What the framework's getCommonSettings(true) decides, by a cheaper save.
+    auto* common = getCommonSettings(false);
+    if (commonWritable == 0)
+        commonWritable = common != nullptr && saveAsRead(*common) ? 1 : -1;
+    return commonWritable > 0 ? common : getUserSettings();
+}
+
+bool AppSettings::saveAsRead(juce::PropertiesFile& file)
+{
+    // The framework finds out whether the common store can be written by
+    // saving it, which re-encodes the whole state. A file it read whole and
+    // that nothing has changed since holds what it would write: rewriting its
+    // own bytes takes the same steps (temporary beside it, flushed, moved over
+    // it), so it fails where that save fails. Anything else is saved as usual.
+    const auto& target = file.getFile();
+    juce::MemoryBlock bytes;
+    if (! file.isValidFile() || file.needsToBeSaved() || ! target.existsAsFile() || ! target.loadFileAsData(bytes))
+        return file.save();
+
+    const juce::ScopedLock lock(file.getLock());
+    const juce::TemporaryFile temporary(target);
+    {
+        juce::FileOutputStream out(temporary.getFile());
+        if (! out.openedOk())
+            return false;
+        out.write(bytes.getData(), bytes.getSize());
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
 }
 
 void AppSettings::prepareStoreFiles()

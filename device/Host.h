@@ -26,7 +26,9 @@ public:
 
 private:
     void prepareStoreFiles();
+    static bool saveAsRead(juce::PropertiesFile& file);
     bool prepared = false;
+    int commonWritable = 0; // 0 not known yet, 1 the common store, -1 the user's
 };
 
 struct SlotsRef

@@ -160,3 +160,41 @@ TEST_F(StoreFiles, StaleTemporariesOfAnInterruptedSaveAreRemoved)
     settle();
     EXPECT_TRUE(messages.isEmpty());
 }
+
+TEST_F(StoreFiles, OpeningTheStoreWritesItWhereTheFrameworkWould)
+{
+    // Nothing stored yet: the framework's empty store is written.
+    {
+        AppSettings first;
+        EXPECT_EQ(first.store(), first.getCommonSettings(false));
+        ASSERT_TRUE(store().existsAsFile());
+        EXPECT_NE(juce::parseXMLIfTagMatches(store(), "PROPERTIES"), nullptr);
+        auto xml = presetState().createXml();
+        first.store()->setValue("state", xml.get());
+        ASSERT_TRUE(first.store()->saveIfNeeded());
+    }
+
+    // A store as the framework wrote it is written again unchanged, through a new file.
+    const auto bytes = store().loadFileAsString();
+    const auto identifier = store().getFileIdentifier();
+    {
+        AppSettings again;
+        EXPECT_EQ(again.store(), again.getCommonSettings(false));
+        EXPECT_EQ(store().loadFileAsString(), bytes);
+        EXPECT_NE(store().getFileIdentifier(), identifier);
+        EXPECT_TRUE(juce::ValueTree::fromXml(*again.store()->getXmlValue("state")).isEquivalentTo(presetState()));
+    }
+
+    // Where the common store cannot be written, the user's takes its place.
+    const auto blocker = settings.folder().getChildFile("a file");
+    ASSERT_TRUE(blocker.replaceWithText("not a folder"));
+    AppSettings::setFolderOverride(blocker.getChildFile("store"));
+    {
+        AppSettings blocked;
+        EXPECT_EQ(blocked.store(), blocked.getUserSettings());
+        EXPECT_NE(blocked.store(), blocked.getCommonSettings(false));
+    }
+    AppSettings::setFolderOverride(settings.folder());
+    settle();
+    EXPECT_TRUE(messages.isEmpty());
+}
