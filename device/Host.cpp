@@ -172,11 +172,18 @@ juce::File AppSettings::getFolderOverride() { return folderOverride(); }
 //==============================================================================
 juce::ValueTree mergeStoredState(const juce::ValueTree& preset, const juce::XmlElement* savedXml)
 {
+    if (savedXml == nullptr)
+        return mergeStoredState(preset, juce::ValueTree(), false);
+    return mergeStoredState(preset, juce::ValueTree::fromXml(*savedXml), true);
+}
+
+juce::ValueTree mergeStoredState(const juce::ValueTree& preset, const juce::ValueTree& saved, bool stored)
+{
     const bool presetUsable = preset.isValid() && preset.getNumChildren() >= 3;
     bool writeVersion = false;
     juce::ValueTree state;
 
-    if (savedXml == nullptr)
+    if (! stored)
     {
         if (presetUsable)
         {
@@ -186,8 +193,6 @@ juce::ValueTree mergeStoredState(const juce::ValueTree& preset, const juce::XmlE
     }
     else
     {
-        const auto saved = juce::ValueTree::fromXml(*savedXml);
-
         if (! saved.isValid() || saved.getNumChildren() < 3)
         {
             state = preset;
@@ -265,10 +270,12 @@ void Host::Impl::loadState()
 {
     auto* store = settings.store();
 
-    const auto preset = juce::ValueTree::fromXml(readAssetAsString(kPresetResource, false));
-    const auto savedXml = store != nullptr ? store->getXmlValue(kStateKey) : nullptr;
+    // Both read straight into trees; what the framework's parser would make of them.
+    const auto preset = readTreeFromXml(readAssetAsString(kPresetResource, false));
+    const auto saved = store != nullptr ? readTreeFromXml(store->getValue(kStateKey)) : juce::ValueTree();
 
-    state = mergeStoredState(preset, savedXml.get());
+    // A stored value that is not XML counts as nothing stored, as getXmlValue has it.
+    state = mergeStoredState(preset, saved, saved.isValid());
     takeModeFromState(state);
 }
 

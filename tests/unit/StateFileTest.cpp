@@ -81,6 +81,62 @@ TEST(StateFiles, OnlyPlainXmlReachesTheParser)
     EXPECT_FALSE(isPlainXml(deep(50000), kMaxStateFileDepth));
 }
 
+// Same type, properties in the same order with the same text, same children.
+bool sameTree(const juce::ValueTree& a, const juce::ValueTree& b)
+{
+    if (a.isValid() != b.isValid() || a.getType() != b.getType() || a.getNumProperties() != b.getNumProperties()
+        || a.getNumChildren() != b.getNumChildren())
+        return false;
+    for (int i = 0; i < a.getNumProperties(); ++i)
+    {
+        const auto name = a.getPropertyName(i);
+        if (name != b.getPropertyName(i) || ! a[name].isString() || ! b[name].isString()
+            || a[name].toString() != b[name].toString())
+            return false;
+    }
+    for (int i = 0; i < a.getNumChildren(); ++i)
+        if (! sameTree(a.getChild(i), b.getChild(i)))
+            return false;
+    return true;
+}
+
+TEST(StateFiles, QuickReaderMakesTheFrameworksTree)
+{
+    const auto preset = readAssetAsString("Vexlo/preset/preset.xml", false);
+    ASSERT_GT(preset.length(), 10000);
+    const auto stored = juce::ValueTree::fromXml(preset).createXml()->toString(
+        juce::XmlElement::TextFormat().singleLine().withoutHeader());
+
+    struct Case
+    {
+        juce::String text;
+        bool quick; // read without the framework's parser
+    };
+    const Case cases[] = {
+        { preset, true },
+        { stored, true },
+        { juce::CharPointer_UTF8("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- c --><r a = 'x&amp;&lt;&gt;&quot;&apos;y'"
+                                 " b=\"&#233;&#x1F600;\xc3\xa9\" c=''><s/><!-- --><t u=\"1\"></t><?pi x?></r>\n"),
+          true },
+        { "<r a=\"1\" a=\"2\"/>", false },               // the framework keeps both
+        { "<r base64:a=\"AAAA\"/>", false },              // the framework decodes it
+        { "<!-- <?xml ?> --><r/>", false },                // the framework skips to the first header
+        { "<!--><r/><!-- -->", false },                    // one comment to the end
+        { "<r a=\"&AMP;\"/>", false },
+        { "<r>text</r>", false },
+        { "", false },
+        { "not xml", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text.substring(0, 80).toStdString());
+        const auto framework = juce::ValueTree::fromXml(c.text);
+        EXPECT_EQ(readPlainXmlTree(c.text, kMaxStateFileDepth).isValid(), c.quick);
+        EXPECT_TRUE(sameTree(readTreeFromXml(c.text), framework));
+    }
+    EXPECT_TRUE(readTreeFromXml(preset).isEquivalentTo(juce::ValueTree::fromXml(preset)));
+}
+
 TEST_F(StoreFiles, UnreadableStoreIsKeptAsideAndTheUserToldOnce)
 {
     // A store as the application writes it, to spoil in several ways.
