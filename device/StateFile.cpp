@@ -95,16 +95,18 @@ public:
                 if (name.empty())
                     return false;
                 if (building)
-                {
-                    juce::ValueTree tree(identifierFor(name));
-                    if (trees.empty())
-                        built = tree;
-                    else
-                        trees.back().appendChild(tree, nullptr);
-                    trees.push_back(tree);
-                }
+                    trees.emplace_back(identifierFor(name));
                 if (! readAttributes(empty))
                     return false;
+                if (building)
+                {
+                    // Attached once its properties are set: setting one on a
+                    // tree with a parent tells every tree above it.
+                    if (trees.size() == 1)
+                        built = trees.back();
+                    else
+                        trees[trees.size() - 2].appendChild(trees.back(), nullptr);
+                }
                 if (! empty)
                     open.push_back(name);
                 else if (building)
@@ -173,6 +175,7 @@ private:
                 return false;
             skipSpace();
             value.clear();
+            escaped = false;
             if (! readQuoted())
                 return false;
             if (building)
@@ -181,7 +184,9 @@ private:
                 auto& tree = trees.back();
                 if (name.substr(0, 7) == "base64:" || tree.hasProperty(id))
                     return false;
-                tree.setProperty(id, juce::String::fromUTF8(value.data(), static_cast<int>(value.size())), nullptr);
+                const char* start = escaped ? value.data() : text.data() + quotedStart;
+                const auto end = start + (escaped ? value.size() : pos - 1 - quotedStart);
+                tree.setProperty(id, juce::String(juce::CharPointer_UTF8(start), juce::CharPointer_UTF8(end)), nullptr);
             }
         }
     }
@@ -191,18 +196,28 @@ private:
         if (atEnd() || (text[pos] != '"' && text[pos] != '\''))
             return false;
         const char quote = text[pos++];
+        quotedStart = pos;
         while (! atEnd() && text[pos] != quote)
         {
             if (text[pos] == '<')
                 return false;
             if (text[pos] != '&')
             {
-                if (building)
+                if (building && escaped)
                     value.push_back(text[pos]);
                 ++pos;
             }
-            else if (! readReference())
-                return false;
+            else
+            {
+                if (building && ! escaped)
+                {
+                    // The plain text so far, then what each reference stands for.
+                    escaped = true;
+                    value.assign(text.data() + quotedStart, pos - quotedStart);
+                }
+                if (! readReference())
+                    return false;
+            }
         }
         return skipChar(quote);
     }
@@ -265,7 +280,9 @@ private:
     bool building = false;
     juce::ValueTree built;
     std::vector<juce::ValueTree> trees;
-    std::string value;
+    std::string value; // an attribute's text once it holds a reference
+    bool escaped = false;
+    size_t quotedStart = 0;
     std::unordered_map<std::string_view, juce::Identifier> identifiers;
 };
 } // namespace
