@@ -40,11 +40,6 @@ public:
     // starts "base64:".
     juce::ValueTree readTree()
     {
-        // The framework skips past the first "<?xml" wherever it is, which is
-        // the header only when nothing comes before it.
-        const auto header = text.find("<?xml");
-        if (header != npos && header != text.find('<'))
-            return {};
         building = true;
         if (! read() || ! built.isValid())
             return {};

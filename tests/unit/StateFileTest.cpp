@@ -120,7 +120,7 @@ TEST(StateFiles, QuickReaderMakesTheFrameworksTree)
           true },
         { "<r a=\"1\" a=\"2\"/>", false },               // the framework keeps both
         { "<r base64:a=\"AAAA\"/>", false },              // the framework decodes it
-        { "<!-- <?xml ?> --><r/>", false },                // the framework skips to the first header
+        { "<!-- <?xml ?> --><r/>", true },
         { "<!--><r/><!-- -->", false },                    // one comment to the end
         { "<r a=\"&AMP;\"/>", false },
         { "<r>text</r>", false },
