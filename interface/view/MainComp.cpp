@@ -109,7 +109,6 @@ MainLayout computeMainLayout(juce::Rectangle<int> userArea, int width, int heigh
 MainComp::MainComp(int productId)
 {
     setOpaque(true);
-    ensureDeviceLink();
     tooltipWindow.setMillisecondsBeforeTipAppears(333);
 
     gMainComp = this;
@@ -237,25 +236,8 @@ MainComp::~MainComp()
     tabs.clearTabs();
 }
 
-// The mixer section brings the device link and its timers to life; should it
-// not have, the view does, so that the card is still watched.
-void MainComp::ensureDeviceLink()
-{
-    if (gHost == nullptr)
-        gHost = new Host();
-    if (gMyTimer == nullptr)
-    {
-        gMyTimer = new MyTimer();
-        gMyTimer->startTimer(MyTimer::kFirstDelay);
-    }
-    if (gPeakTimer == nullptr)
-    {
-        gPeakTimer = new TimerForPeak();
-        gPeakTimer->startTimer(TimerForPeak::kFastPeriod);
-    }
-    gMixerReady = true;
-}
-
+// Every way the device link reaches the view, set here and cleared in the
+// destructor.
 void MainComp::installViewHooks()
 {
     auto& hooks = viewHooks();
@@ -271,14 +253,17 @@ void MainComp::installViewHooks()
         firmwareLabel->setText(version, juce::dontSendNotification);
     };
     hooks.bindControls = [this](int slot, int mode, bool repaintThem) { bindControlsToState(slot, mode, repaintThem); };
-    hooks.setOverlayVisible = [this](bool visible) {
-        if (mixerSection.popupLabel != nullptr)
-            mixerSection.popupLabel->setVisible(visible);
+    hooks.setOverlayVisible = [this](bool visible) { mixerSection.popupLabel->setVisible(visible); };
+    hooks.showLevel = [this](float decibels) {
+        mixerSection.knobs[MixerSection::kLevelMeterKnob]->slider->setValue(decibels, juce::dontSendNotification);
     };
     hooks.setPadButton = [this](int pad, bool on) {
-        if (juce::isPositiveAndBelow(pad, MixerSection::kPadCount))
-            if (auto& button = mixerSection.jinglePads[static_cast<size_t>(pad)])
-                button->setToggleState(on, juce::dontSendNotification);
+        if (isWithin(pad, 0, MixerSection::kPadCount - 1))
+            mixerSection.jinglePads[static_cast<size_t>(pad)]->setToggleState(on, juce::dontSendNotification);
+    };
+    hooks.setPadCaption = [this](int slot, const juce::String& name) {
+        if (isWithin(slot, 1, MixerSection::kPadCount))
+            mixerSection.jinglePads[static_cast<size_t>(slot - 1)]->setBaseText(name);
     };
 }
 

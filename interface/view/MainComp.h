@@ -114,7 +114,6 @@ public:
     std::array<std::unique_ptr<MappableButton>, buttonCount> buttons;
 
 private:
-    void ensureDeviceLink();
     void installViewHooks();
     void handleKey(const juce::KeyPress&);
 

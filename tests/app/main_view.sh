@@ -42,8 +42,7 @@ run_once() {
     menu_is_open || { echo "$label: the File menu did not open"; exit 1; }
     xdotool key Escape
     for _ in $(seq 1 50); do menu_is_open || break; sleep 0.05; done
-    xdotool mousemove --window "$win" 500 400 click 1
-    sleep 0.2
+    menu_is_open && { echo "$label: the menu stayed open"; exit 1; }
 
     resize_to 1200 880
     expect_size 1070 687 "$label: as tall as the screen"

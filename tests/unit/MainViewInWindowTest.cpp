@@ -198,8 +198,6 @@ TEST_F(MainViewInWindow, ProductChoiceShowsEachPictureAndBindsItsSlot)
         EXPECT_EQ(view->prodLogo.getImage(), view->deviceImages[static_cast<size_t>(i)]);
         EXPECT_TRUE(view->deviceImages[static_cast<size_t>(i)].isValid());
         // Every knob now shows a node of that slot.
-        if (view->mixerSection.knobs[0] == nullptr)
-            continue;
         const auto slot = host.getState().getChildWithProperty(idId, i + 1);
         int bound = 0;
         for (auto& knob : view->mixerSection.knobs)
@@ -243,10 +241,7 @@ TEST_F(MainViewInWindow, DeviceViewUpdateShowsTheModelModeAndLanguage)
         const int basedOn = slot.getChildWithProperty(idId, c.mode).getProperty(idBasedOnId, 1);
         EXPECT_EQ(static_cast<int>(ctl(index + 1, 0, kModeSelectId)[idValue]), modeCode(c.mode, basedOn));
         for (int m = 0; m < 5; ++m)
-        {
-            if (auto& b = view->mixerSection.modeButtons[static_cast<size_t>(m)])
-                EXPECT_EQ(b->getToggleState(), m == c.mode - 1);
-        }
+            EXPECT_EQ(view->mixerSection.modeButtons[static_cast<size_t>(m)]->getToggleState(), m == c.mode - 1);
         EXPECT_NE(view->menuBarModel.get(), modelBefore) << "the menus are renewed";
     }
 
@@ -423,6 +418,13 @@ TEST_F(MainViewInWindow, TeardownStoresTheStateClosesThePortsAndLeavesNothingBeh
     store->removeValue("state");
     store->saveIfNeeded();
 
+    const auto& hooks = viewHooks();
+    const auto allSet = [&] {
+        return hooks.refresh && hooks.setOverlayVisible && hooks.setTitle && hooks.showLevel && hooks.setPadButton
+               && hooks.showFirmwareVersion && hooks.bindControls && hooks.setPadCaption && hooks.showMessage;
+    };
+    EXPECT_TRUE(allSet());
+
     window.reset();
 
     EXPECT_EQ(gMainComp, nullptr);
@@ -432,7 +434,6 @@ TEST_F(MainViewInWindow, TeardownStoresTheStateClosesThePortsAndLeavesNothingBeh
     EXPECT_FALSE(gMainCompAlive);
     EXPECT_EQ(ports->openOutputCount(), 0);
     EXPECT_EQ(ports->startedInputCount(), 0);
-    const auto& hooks = viewHooks();
     EXPECT_FALSE(hooks.refresh || hooks.setOverlayVisible || hooks.setTitle || hooks.showLevel || hooks.setPadButton
                  || hooks.showFirmwareVersion || hooks.bindControls || hooks.setPadCaption || hooks.showMessage);
 
