@@ -3,7 +3,9 @@
 # then under a window manager: the window, its title and the menu bar's menu;
 # the resize rule as the X server delivers a resize: as tall as the screen but
 # narrower goes back to the last size, any other size stays, as wide as the
-# screen snaps to 1343 x 868 centred on the screen.
+# screen snaps to 1343 x 868 centred on the screen. Bare, also the no-card
+# veil over the mixer section and Shift+Ctrl+Alt+T, which takes it away and,
+# pressed again, lets it come back.
 set -euo pipefail
 source "$(dirname "$0")/session.bash"
 
@@ -28,6 +30,34 @@ expect_size() {
 
 near() { (( $1 - $2 <= $3 && $2 - $1 <= $3 )); }
 
+# The brightness (sum of red, green and blue) of the window's pixel at x y.
+brightness() {
+    local ox oy
+    read -r ox oy _ <<<"$(window_state "$win")"
+    import -window root -crop "1x1+$(( ox + $1 ))+$(( oy + $2 ))" -depth 8 txt:- \
+        | awk -F'[(),]' 'NR == 2 { print $2 + $3 + $4 }'
+}
+
+veil_toggle() {
+    xdotool windowfocus --sync "$win" 2>/dev/null || true
+    # Alt is seen only when it goes down before Shift.
+    xdotool key --clearmodifiers ctrl+alt+shift+t
+    sleep 0.8
+}
+
+check_veil() {
+    # A spot of the mixer section's background, between its controls.
+    local veiled unveiled back
+    veiled=$(brightness 700 180)
+    veil_toggle
+    unveiled=$(brightness 700 180)
+    veil_toggle
+    back=$(brightness 700 180)
+    echo "veil: $veiled, taken away: $unveiled, back: $back"
+    (( unveiled > veiled + 15 )) || { echo "the veil did not go"; exit 1; }
+    near "$back" "$veiled" 3 || { echo "the veil did not come back"; exit 1; }
+}
+
 run_once() {
     local label=$1 slack=$2
     start_app
@@ -35,6 +65,7 @@ run_once() {
     sleep 0.3
     read -r x y w h _ <<<"$(window_state "$win")"
     expect_size 1070 687 "$label: at start"
+    [[ $label != bare ]] || check_veil
 
     # The menu bar's first name opens its menu.
     xdotool mousemove --window "$win" 20 12 click 1

@@ -281,13 +281,19 @@ TEST_F(MainViewInWindow, HiddenKeysAsKeyEvents)
     key('I', 0);
     EXPECT_EQ(boxes.messages.size(), 2);
 
-    // Shift+Ctrl+Alt+T pins the overlay off and back; it is hidden after each.
+    // Shift+Ctrl+Alt+T pins the no-card veil off and back; it is hidden after
+    // each, and the device watch brings it back only once it is not pinned.
+    auto& veil = *view->mixerSection.popupLabel;
+    ASSERT_TRUE(runLoopUntil([&] { return veil.isVisible(); }, 2000));
+    EXPECT_EQ(veil.getBounds(), view->mixerSection.getLocalBounds());
     for (bool pinned : { true, false })
     {
         gOverlayHidden = false;
         key('t', kShiftCtrlAlt);
         EXPECT_EQ(gOverlayPinnedOff, pinned);
         EXPECT_TRUE(gOverlayHidden);
+        settle(800);
+        EXPECT_EQ(veil.isVisible(), ! pinned);
     }
 
     // Combinations that do nothing.
