@@ -449,3 +449,25 @@ TEST_F(MainViewInWindow, TeardownStoresTheStateClosesThePortsAndLeavesNothingBeh
     ASSERT_TRUE(saved.isValid());
     EXPECT_DOUBLE_EQ(static_cast<double>(controlNode(saved, 1, 0, kMic1Id)[idValue]), 7.0);
 }
+
+TEST_F(MainViewInWindow, CardUnpluggedWhileABoxIsOpenIsSeenAndComesBack)
+{
+    open();
+    connectCard();
+    // The box runs its own loop, as a modal box does; the card goes meanwhile.
+    bool sawItGo = false;
+    modalSeam().messageBox = [&](juce::MessageBoxIconType, const juce::String&, const juce::String&) {
+        card.unplug();
+        sawItGo = runLoopUntil([&] { return window->getName().endsWith("."); }, 3000);
+    };
+    key('i', 0);
+    EXPECT_TRUE(sawItGo) << window->getName();
+    EXPECT_FALSE(gDeviceSynced);
+    EXPECT_TRUE(runLoopUntil([&] { return view->mixerSection.popupLabel->isVisible(); }, 2000));
+
+    // Back in the main loop: the card is found again and synchronised.
+    card.plugIn();
+    EXPECT_TRUE(runLoopUntil([] { return gDeviceSynced; }, 5000));
+    EXPECT_TRUE(runLoopUntil([&] { return ! view->mixerSection.popupLabel->isVisible(); }, 2000));
+    EXPECT_FALSE(window->getName().endsWith("."));
+}
