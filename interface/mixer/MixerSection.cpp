@@ -27,7 +27,7 @@ const juce::Colour kSaveOutline { 0xFF131416 };
 
 //==============================================================================
 // The knobs, index by index.
-struct KnobSpec
+struct KnobSetup
 {
     double constructedMin, constructedMax;
     double low, high, interval; // interval 0: keep the range it was made with
@@ -38,7 +38,7 @@ struct KnobSpec
     int valueScale;
 };
 
-const std::array<KnobSpec, MixerSection::kKnobCount> kKnobSpecs { {
+const std::array<KnobSetup, MixerSection::kKnobCount> kKnobSetups { {
     { -36, 6, -30, 60, 3, nullptr, kNone, "3", 0, 1 },
     { -36, 6, -30, 60, 3, nullptr, kNone, "4", 1, 1 },
     { -36, 6, 0, 0, 0, nullptr, kNone, "5", 2, 1 },
@@ -186,14 +186,14 @@ struct Cell
     float x, y, width, height;
 };
 
-struct PanelSpec
+struct PanelSetup
 {
     bool hasSwitch, switchOn;
     int switchId;
     std::vector<Cell> cells;
 };
 
-std::vector<PanelSpec> makePanelSpecs()
+std::vector<PanelSetup> makePanelSetups()
 {
     const float w = (1.0f - 0.113f) / 5.0f;
     const std::vector<Cell> thirds { { 0, 0, 0.333f, 1 }, { 0.333f, 0, 0.333f, 1 }, { 0.666f, 0, 0.334f, 1 } };
@@ -412,25 +412,25 @@ MixerSection::~MixerSection()
 
 void MixerSection::buildPanels()
 {
-    const auto specs = makePanelSpecs();
+    const auto setups = makePanelSetups();
     for (int i = 0; i < kPanelCount; ++i)
     {
-        const auto& spec = specs[static_cast<size_t>(i)];
+        const auto& setup = setups[static_cast<size_t>(i)];
         // The menu switches of "PRESETS" and "JINGLES" draw a triangle, no letter.
         const bool menuPanel = i == presetsPanel || i == jinglesPanel;
-        auto panel = std::make_unique<SubView>(kSectionNames[i], true, spec.hasSwitch, spec.switchOn,
+        auto panel = std::make_unique<SubView>(kSectionNames[i], true, setup.hasSwitch, setup.switchOn,
                                                menuPanel ? juce::String() : juce::String("G"), menuPanel ? 0.0f : -1.0f);
         addAndMakeVisible(*panel);
 
         auto& sw = *panel->titleBar->sectionSwitch;
-        if (spec.switchId != 0)
-            sw.setComponentID(juce::String(spec.switchId));
+        if (setup.switchId != 0)
+            sw.setComponentID(juce::String(setup.switchId));
         if (menuPanel)
             sw.setLookAndFeel(&popupLook);
 
-        for (size_t c = 0; c < spec.cells.size(); ++c)
+        for (size_t c = 0; c < setup.cells.size(); ++c)
         {
-            const auto& cell = spec.cells[c];
+            const auto& cell = setup.cells[c];
             panel->setCell(static_cast<int>(c), cell.x, cell.y, cell.width, cell.height);
         }
         panels[static_cast<size_t>(i)] = std::move(panel);
@@ -441,20 +441,20 @@ void MixerSection::buildKnobs()
 {
     for (int k = 0; k < kKnobCount; ++k)
     {
-        const auto& spec = kKnobSpecs[static_cast<size_t>(k)];
-        auto knob = std::make_unique<CommonKnob>(kKnobCaptions[k], spec.constructedMin, spec.constructedMax);
+        const auto& setup = kKnobSetups[static_cast<size_t>(k)];
+        auto knob = std::make_unique<CommonKnob>(kKnobCaptions[k], setup.constructedMin, setup.constructedMax);
         addAndMakeVisible(*knob);
         auto& s = *knob->slider;
-        if (spec.interval > 0)
-            s.setRange(spec.low, spec.high, spec.interval);
-        if (spec.suffix != nullptr)
-            s.setTextValueSuffix(spec.suffix);
-        if (! std::isnan(spec.doubleClick))
-            s.setDoubleClickReturnValue(true, spec.doubleClick, juce::ModifierKeys::altModifier);
-        knob->setComponentID(spec.componentId);
-        knob->valueScale = spec.valueScale;
-        if (spec.parameter >= 0)
-            knob->deviceConverter = kToDevice[spec.parameter];
+        if (setup.interval > 0)
+            s.setRange(setup.low, setup.high, setup.interval);
+        if (setup.suffix != nullptr)
+            s.setTextValueSuffix(setup.suffix);
+        if (! std::isnan(setup.doubleClick))
+            s.setDoubleClickReturnValue(true, setup.doubleClick, juce::ModifierKeys::altModifier);
+        knob->setComponentID(setup.componentId);
+        knob->valueScale = setup.valueScale;
+        if (setup.parameter >= 0)
+            knob->deviceConverter = kToDevice[setup.parameter];
         styleKnobSlider(k, s);
 
         const auto l = knobLayout(k);

@@ -208,7 +208,7 @@ std::vector<RenderScene> lookScenes()
 std::vector<RenderScene> allScenes()
 {
     auto scenes = lookScenes();
-    for (auto* more : { buttonScenes, knobScenes, menuScenes })
+    for (auto* more : { buttonScenes, knobScenes, menuScenes, mixerScenes })
         for (auto& s : more())
             scenes.push_back(std::move(s));
     return scenes;

@@ -1,10 +1,10 @@
 // Renders the product's components to PNG files, in English and Chinese, at
 // scale 1 and at the scale of a 1440 x 900 screen, for a person to look at.
 //
-//   vexlo_render [--out FOLDER] [--translation FILE] [--scene NAME]...
+//   vexlo_render [--out FOLDER] [--translation FILE] [--scene NAME]... [--scale S]...
 //
 // FOLDER defaults to "render" in the build folder; FILE replaces the shipped
-// Chinese table.
+// Chinese table; scales given replace the two default ones.
 #include "RenderScenes.h"
 
 #include "interface/look/Fonts.h"
@@ -12,6 +12,7 @@
 #include "interface/look/UiScale.h"
 
 #include <iostream>
+#include <vector>
 
 namespace
 {
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     const auto exe = juce::File::getSpecialLocation(juce::File::currentExecutableFile);
     auto out = exe.getParentDirectory().getParentDirectory().getChildFile("render");
     juce::StringArray only;
+    std::vector<float> scales;
     for (int i = 1; i < argc; ++i)
     {
         const juce::String arg(argv[i]);
@@ -41,9 +43,11 @@ int main(int argc, char** argv)
             NsVexlo::setChineseTranslationFileOverride(juce::File::getCurrentWorkingDirectory().getChildFile(argv[++i]));
         else if (arg == "--scene" && hasValue)
             only.add(argv[++i]);
+        else if (arg == "--scale" && hasValue && juce::String(argv[i + 1]).getFloatValue() > 0.0f)
+            scales.push_back(juce::String(argv[++i]).getFloatValue());
         else
         {
-            std::cerr << "usage: vexlo_render [--out FOLDER] [--translation FILE] [--scene NAME]...\n";
+            std::cerr << "usage: vexlo_render [--out FOLDER] [--translation FILE] [--scene NAME]... [--scale S]...\n";
             return 2;
         }
     }
@@ -52,6 +56,9 @@ int main(int argc, char** argv)
         std::cerr << "cannot create " << out.getFullPathName() << "\n";
         return 1;
     }
+
+    if (scales.empty())
+        scales = { 1.0f, 1.2563f };
 
     NsVexlo::installProductTypeface();
     NsVexlo::installStartLanguage();
@@ -64,7 +71,7 @@ int main(int argc, char** argv)
         if (chinese && ! NsVexlo::gChineseUi)
             std::cerr << "warning: no Chinese table in " << NsVexlo::chineseTranslationFile().getFullPathName() << "\n";
 
-        for (const float scale : { 1.0f, 1.2563f })
+        for (const float scale : scales)
         {
             NsVexlo::gUiScale = scale;
             for (const auto& scene : vexlo::render::allScenes())

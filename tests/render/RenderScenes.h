@@ -42,5 +42,6 @@ std::vector<RenderScene> lookScenes();
 std::vector<RenderScene> buttonScenes();
 std::vector<RenderScene> knobScenes();
 std::vector<RenderScene> menuScenes();
+std::vector<RenderScene> mixerScenes();
 
 } // namespace vexlo::render

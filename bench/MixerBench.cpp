@@ -1,0 +1,185 @@
+// What the mixer section costs: binding every control to one model and mode
+// (beside looking up the same nodes alone), one full paint at scale 1 and at
+// 1.2563 (beside the grey fill and the background picture alone), and a value
+// reply from the card to the fader showing it (beside applying the reply to
+// the tree alone). Run under an X display.
+#include "device/AssetLocation.h"
+#include "device/Constants.h"
+#include "device/DeviceState.h"
+#include "device/DeviceWatch.h"
+#include "device/Host.h"
+#include "device/LevelMeter.h"
+#include "device/ReplyParser.h"
+#include "interface/look/UiScale.h"
+#include "interface/mixer/MixerSection.h"
+#include "support/ControlSupport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+using namespace NsVexlo;
+
+namespace
+{
+constexpr int kKtv = 2;
+
+// A section over the shipped preset, with its timers stopped, at a scale.
+struct MixerBench
+{
+    explicit MixerBench(float scale = 1.0f) : previousScale(gUiScale)
+    {
+        resetDeviceState();
+        storeFolder.getFile().createDirectory();
+        AppSettings::setFolderOverride(storeFolder.getFile());
+        host = std::make_unique<Host>();
+        host->getState() = vexlo::test::loadShippedPreset();
+        gHost = host.get();
+        gSendQueue = juce::ValueTree("mode");
+        gDeviceProductId = gWantedProductId = kDefaultProductId;
+        gCurrentMode = kKtv;
+        gUiScale = scale;
+        gSectionCanvasWidth = scaledSize(kCanvasWidth);
+        mixer = std::make_unique<MixerSection>();
+        gMyTimer->stopTimer();
+        gPeakTimer->stopTimer();
+        mixer->setSize(scaledSize(kCanvasWidth), scaledSize(691));
+        mixer->popupLabel->setVisible(false);
+        mixer->bindControlsToState(1, kKtv, false);
+    }
+
+    ~MixerBench()
+    {
+        mixer.reset();
+        delete gPeakTimer;
+        gPeakTimer = nullptr;
+        delete gMyTimer;
+        gMyTimer = nullptr;
+        gHost = nullptr;
+        host.reset();
+        AppSettings::setFolderOverride({});
+        gUiScale = previousScale;
+        gSectionCanvasWidth = kCanvasWidth;
+        resetDeviceState();
+    }
+
+    float previousScale;
+    juce::TemporaryFile storeFolder;
+    std::unique_ptr<Host> host;
+    std::unique_ptr<MixerSection> mixer;
+};
+
+// The ids the binding looks up, by section (0) or mode.
+const std::vector<std::pair<int, int>>& boundIds()
+{
+    static const std::vector<std::pair<int, int>> ids = [] {
+        std::vector<std::pair<int, int>> out;
+        for (int id : { 1, 2, 3, 5, 7, 35, 51, 52, 53, 9, 10, 54, 11, 36, 19, 42, 50 })
+            out.push_back({ 0, id });
+        for (int id : { 14, 15, 16, 17, 31, 32, 41, 38, 46, 47, 21, 22, 23, 25, 27, 28, 29, 33, 34, 18, 44, 43, 20,
+                        24, 26, 30, 39, 45 })
+            out.push_back({ 1, id });
+        for (int key = 0; key < 13; ++key) // "SC" and the keys read both key nodes
+        {
+            out.push_back({ 1, 40 });
+            out.push_back({ 1, 48 });
+        }
+        return out;
+    }();
+    return ids;
+}
+} // namespace
+
+static void BM_MixerBindControlsToState(benchmark::State& state)
+{
+    MixerBench b;
+    for (auto _ : state)
+        b.mixer->bindControlsToState(1, kKtv, false);
+}
+BENCHMARK(BM_MixerBindControlsToState);
+
+static void BM_MixerLookUpBoundNodesOnly(benchmark::State& state)
+{
+    MixerBench b;
+    const auto root = b.host->getState();
+    for (auto _ : state)
+    {
+        const auto device = root.getChildWithProperty(idId, 1);
+        const juce::ValueTree parts[] = { device.getChildWithProperty(idId, 0), device.getChildWithProperty(idId, kKtv) };
+        for (const auto& [part, id] : boundIds())
+            benchmark::DoNotOptimize(parts[part].getChildWithProperty(idId, id).getProperty(idValue));
+    }
+}
+BENCHMARK(BM_MixerLookUpBoundNodesOnly);
+
+//==============================================================================
+static void BM_MixerPaint(benchmark::State& state)
+{
+    MixerBench b(static_cast<float>(state.range(0)) / 10000.0f);
+    auto& m = *b.mixer;
+    juce::Image image(juce::Image::ARGB, m.getWidth(), m.getHeight(), true);
+    for (auto _ : state)
+    {
+        juce::Graphics g(image);
+        m.paintEntireComponent(g, false);
+    }
+    state.counters["px"] = static_cast<double>(m.getWidth() * m.getHeight());
+}
+BENCHMARK(BM_MixerPaint)->Arg(10000)->Arg(12563);
+
+static void BM_MixerPaintFillAndBackgroundOnly(benchmark::State& state)
+{
+    const float scale = static_cast<float>(state.range(0)) / 10000.0f;
+    const int w = roundToNearest(kCanvasWidth * scale), h = roundToNearest(691 * scale);
+    juce::Image image(juce::Image::ARGB, w, h, true);
+    const auto r = juce::Rectangle<float>(0, 0, static_cast<float>(w),
+                                          static_cast<float>(roundToNearest(0.915f * (roundToNearest(w + 2.0f) * 0.646f))));
+    for (auto _ : state)
+    {
+        juce::Graphics g(image);
+        g.fillAll(kPaletteTitleGrey);
+        g.drawImage(loadAssetImage("Vexlo/Vexlo.jpg", false), r, juce::RectanglePlacement::stretchToFit, false);
+    }
+}
+BENCHMARK(BM_MixerPaintFillAndBackgroundOnly)->Arg(10000)->Arg(12563);
+
+//==============================================================================
+namespace
+{
+// A value reply for EQ "Low" (control 21) of the current mode, alternating.
+std::vector<juce::uint8> lowFaderReply(juce::uint8 v)
+{
+    const int n = kParamNumbers[21 - 1];
+    return { 0xF0, 0x00, 0x02, 0x4E, 0x20, 0x2E, static_cast<juce::uint8>((n >> 8) & 0x7F),
+             static_cast<juce::uint8>(n & 0x7F), v, 0xF7 };
+}
+} // namespace
+
+static void BM_MixerValueReplyToShownFader(benchmark::State& state)
+{
+    MixerBench b;
+    const auto a = lowFaderReply(70), c = lowFaderReply(80);
+    bool flip = false;
+    for (auto _ : state)
+    {
+        const auto& reply = (flip = ! flip) ? a : c;
+        applyIncomingReply(b.host->getState(), reply.data(), static_cast<int>(reply.size()));
+        b.mixer->bindControlsToState(1, gCurrentMode, false);
+    }
+    if (b.mixer->knobs[19]->slider->getValue() != 8.0 && b.mixer->knobs[19]->slider->getValue() != 3.0)
+        state.SkipWithError("the fader did not follow the reply");
+}
+BENCHMARK(BM_MixerValueReplyToShownFader);
+
+static void BM_MixerValueReplyToTreeOnly(benchmark::State& state)
+{
+    MixerBench b;
+    const auto a = lowFaderReply(70), c = lowFaderReply(80);
+    bool flip = false;
+    for (auto _ : state)
+    {
+        const auto& reply = (flip = ! flip) ? a : c;
+        applyIncomingReply(b.host->getState(), reply.data(), static_cast<int>(reply.size()));
+    }
+}
+BENCHMARK(BM_MixerValueReplyToTreeOnly);
