@@ -471,3 +471,37 @@ TEST_F(MainViewInWindow, CardUnpluggedWhileABoxIsOpenIsSeenAndComesBack)
     EXPECT_TRUE(runLoopUntil([&] { return ! view->mixerSection.popupLabel->isVisible(); }, 2000));
     EXPECT_FALSE(window->getName().endsWith("."));
 }
+
+TEST_F(MainViewInWindow, EveryHookOfTheDeviceLinkReachesTheView)
+{
+    open();
+    auto& hooks = viewHooks();
+    auto& mixer = view->mixerSection;
+
+    hooks.setTitle("Vexlo v0.76 - test,");
+    EXPECT_EQ(window->getName(), "Vexlo v0.76 - test,");
+    hooks.showFirmwareVersion("1.23");
+    EXPECT_EQ(view->firmwareLabel->getText(), "1.23");
+    EXPECT_FALSE(view->firmwareLabel->isVisible());
+    hooks.showMessage({}, "INFO: hello");
+    EXPECT_EQ(boxes.messages.joinIntoString("|"), "INFO: hello");
+
+    hooks.setOverlayVisible(false);
+    EXPECT_FALSE(mixer.popupLabel->isVisible());
+    hooks.setPadButton(4, true);
+    hooks.setPadButton(9, true);
+    for (int i = 0; i < MixerSection::kPadCount; ++i)
+        EXPECT_EQ(mixer.jinglePads[static_cast<size_t>(i)]->getToggleState(), i == 4) << i;
+    hooks.setPadCaption(1, "Intro");
+    EXPECT_EQ(mixer.jinglePads[0]->getButtonText(), "Intro");
+    hooks.showLevel(-20.0f);
+    EXPECT_EQ(mixer.knobs[MixerSection::kLevelMeterKnob]->slider->getValue(), -20.0);
+
+    // A refresh is the device-view update, and the pads stay as they are.
+    gWantedProductId = 4115;
+    hooks.refresh();
+    EXPECT_EQ(view->productBox->getSelectedItemIndex(), 1);
+    hooks.bindControls(3, 1, false);
+    const auto slot3 = host.getState().getChildWithProperty(idId, 3);
+    EXPECT_TRUE(mixer.knobs[0]->nodes[0].isAChildOf(slot3));
+}
