@@ -8,6 +8,7 @@
 #include "device/Host.h"
 #include "device/LevelMeter.h"
 #include "device/MidiInputHandler.h"
+#include "device/SendQueue.h"
 #include "device/ViewHooks.h"
 #include "interface/dialogs/Modal.h"
 #include "interface/look/Language.h"
@@ -504,4 +505,26 @@ TEST_F(MainViewInWindow, EveryHookOfTheDeviceLinkReachesTheView)
     hooks.bindControls(3, 1, false);
     const auto slot3 = host.getState().getChildWithProperty(idId, 3);
     EXPECT_TRUE(mixer.knobs[0]->nodes[0].isAChildOf(slot3));
+}
+
+TEST_F(MainViewInWindow, SendButtonSendsWhatIsQueuedAndSaysSo)
+{
+    open();
+    connectCard();
+    gMyTimer->stopTimer(); // the button, not the device watch, sends this time
+    auto mic = ctl(1, 0, kMic1Id);
+    mic.setProperty(idValue, 4.0, nullptr);
+    queueControlChange(mic, true, true);
+    ASSERT_EQ(gSendQueue.getNumChildren(), 1);
+    ports->clearReceived();
+
+    view->buttons[MainComp::sendButton]->triggerClick();
+    settle(200);
+    EXPECT_EQ(gSendQueue.getNumChildren(), 0);
+    ASSERT_EQ(ports->receivedCount(), 1u);
+    EXPECT_EQ(ports->received()[0].bytes()[0], 0xF0);
+    ASSERT_EQ(boxes.messages.size(), 1);
+    EXPECT_EQ(boxes.titles[0], "Send Mapping");
+    EXPECT_EQ(boxes.messages[0], "Done!");
+    EXPECT_EQ(boxes.kinds[0], juce::MessageBoxIconType::WarningIcon);
 }
