@@ -290,7 +290,9 @@ TEST_F(MainViewInWindow, HiddenKeysAsKeyEvents)
     for (bool pinned : { true, false })
     {
         gOverlayHidden = false;
-        key('t', kShiftCtrlAlt);
+        // Looked at before the device watch's next tick can answer.
+        gesture::key(*window, KeyPress('t', ModifierKeys(kShiftCtrlAlt), 0));
+        releaseKeys(*window);
         EXPECT_EQ(gOverlayPinnedOff, pinned);
         EXPECT_TRUE(gOverlayHidden);
         settle(800);
@@ -315,8 +317,15 @@ TEST_F(MainViewInWindow, HiddenKeysAsKeyEvents)
     }
     EXPECT_TRUE(boxes.messages.isEmpty());
     EXPECT_TRUE(host.getState().isEquivalentTo(stateBefore));
-    // The window's own Ctrl+Q still gets its key through the view.
-    EXPECT_TRUE(window->isVisible());
+
+    // From a control inside the view (the veil kept away) the key passes the view once.
+    key('t', kShiftCtrlAlt);
+    settle(800);
+    auto& slider = *view->mixerSection.knobs[0]->slider;
+    gesture::click(slider, slider.getLocalBounds().getCentre().toFloat());
+    ASSERT_TRUE(slider.hasKeyboardFocus(true));
+    key('i', 0);
+    EXPECT_EQ(boxes.messages.size(), 1);
 }
 
 TEST_F(MainViewInWindow, PresetReloadKeepsSharedValuesAndWritesEveryModeToTheCard)
