@@ -106,6 +106,27 @@ std::optional<juce::String> enterText(const juce::String& title, const juce::Str
     return window.getTextEditorContents("text");
 }
 
+std::optional<juce::String> enterText(const juce::String& title, const juce::String& message,
+                                      const juce::String& initialText, juce::LookAndFeel& look,
+                                      const juce::Font& font)
+{
+    if (auto& answer = modalSeam().textEntry)
+        return answer(title, message, initialText);
+
+    juce::AlertWindow window(title, message, juce::MessageBoxIconType::NoIcon);
+    window.setLookAndFeel(&look);
+    window.addTextEditor("text", initialText);
+    if (auto* editor = window.getTextEditor("text"))
+        editor->applyFontToAllText(font);
+    window.addButton(TRANS("OK"), 1);
+    window.addButton(TRANS("Cancel"), 2);
+    const int result = window.runModalLoop();
+    window.setLookAndFeel(nullptr);
+    if (result != 1)
+        return std::nullopt;
+    return window.getTextEditorContents("text");
+}
+
 int runDialog(juce::Component& content, const juce::String& title)
 {
     if (auto& answer = modalSeam().dialog)

@@ -62,6 +62,11 @@ juce::File chooseFileToSave(const FileRequest& request);
 
 std::optional<juce::String> enterText(const juce::String& title, const juce::String& message,
                                       const juce::String& initialText);
+// The same, drawn with the given look and the text in the given font; no key
+// stands for a button, so Return and Escape stay with the text.
+std::optional<juce::String> enterText(const juce::String& title, const juce::String& message,
+                                      const juce::String& initialText, juce::LookAndFeel& look,
+                                      const juce::Font& font);
 
 int runDialog(juce::Component& content, const juce::String& title);
 
