@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Ctrl+Q and the window's close (sent by the window manager) while the File
-# menu's About box or its file chooser is open above the main window: the
-# application ends as from the main window, with the state stored once.
+# menu's About box or its file chooser, or a jingle's rename entry, is open
+# above the main window: the application ends as from the main window, with
+# the state stored once.
 set -euo pipefail
 source "$(dirname "$0")/session.bash"
 
@@ -10,37 +11,45 @@ start_window_manager
 
 count_windows() { { xdotool search --onlyvisible --name "$1" 2>/dev/null || true; } | wc -l; }
 
-# Opens the File menu and picks its item n (1 = first) with the keyboard;
-# waits for a window named like $2 besides the main one.
-open_from_file_menu() {
+# Clicks at x y of the window, picks item n (1 = first) of the menu that opens
+# with the keyboard, and waits for a window named like $4 besides the main one.
+open_from_menu() {
     local before
-    before=$(count_windows "$2")
-    xdotool mousemove --window "$win" 20 12 click 1
+    before=$(count_windows "$4")
+    xdotool mousemove --window "$win" "$1" "$2" click 1
     for _ in $(seq 1 50); do menu_is_open && break; sleep 0.05; done
     local keys=()
-    for _ in $(seq 1 "$1"); do keys+=(Down); done
+    for _ in $(seq 1 "$3"); do keys+=(Down); done
     xdotool key "${keys[@]}" Return
     for _ in $(seq 1 60); do
-        (( $(count_windows "$2") > before )) && { sleep 0.3; return 0; }
+        (( $(count_windows "$4") > before )) && { sleep 0.3; return 0; }
         sleep 0.05
     done
-    echo "no window like '$2' opened"
+    echo "no window like '$4' opened"
     exit 1
+}
+
+about_box() { open_from_menu 20 12 3 '^Vexlo v0\.76$'; }
+file_chooser() { open_from_menu 20 12 1 '^Save Settings$'; }
+rename_entry() {
+    # The no-card veil goes first; then the first jingle pad's menu.
+    xdotool windowactivate --sync "$win"
+    xdotool key --clearmodifiers ctrl+alt+shift+t
+    sleep 0.8
+    open_from_menu 107 370 2 '^Rename for jingle 1$'
 }
 
 ctrl_q() { xdotool key --clearmodifiers ctrl+q; wait_for_exit; }
 close_button() { wmctrl -i -c "$win"; wait_for_exit; }
 
-# About: item 3; the box is named like the application. The chooser: item 1.
-for dialog in "3 ^Vexlo v0\.76\$" "1 ^Save Settings\$"; do
-    read -r item pattern <<<"$dialog"
+for dialog in about_box file_chooser rename_entry; do
     for way in ctrl_q close_button; do
         start_app
         wait_for_window '^Vexlo v0\.76 '
         sleep 0.5
-        open_from_file_menu "$item" "$pattern"
+        "$dialog"
         count_stores "$way"
-        echo "item $item, $way: stores $stores"
-        [[ $stores -eq 1 ]] || { echo "item $item, $way stored the state $stores times"; exit 1; }
+        echo "$dialog, $way: stores $stores"
+        [[ $stores -eq 1 ]] || { echo "$dialog, $way stored the state $stores times"; exit 1; }
     done
 done
