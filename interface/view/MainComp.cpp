@@ -209,6 +209,8 @@ MainComp::~MainComp()
     viewHooks() = {};
     setMainViewLinks(nullptr);
     productBox->removeListener(this);
+    // No menu outlives the models and looks it was built from.
+    juce::PopupMenu::dismissAllActiveMenus();
     if (keyWindow != nullptr)
         keyWindow->removeKeyListener(&windowKeys);
 

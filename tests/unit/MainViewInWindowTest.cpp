@@ -537,3 +537,15 @@ TEST_F(MainViewInWindow, SendButtonSendsWhatIsQueuedAndSaysSo)
     EXPECT_EQ(boxes.messages[0], "Done!");
     EXPECT_EQ(boxes.kinds[0], juce::MessageBoxIconType::WarningIcon);
 }
+
+TEST_F(MainViewInWindow, TeardownWithAMenuOfTheBarOpen)
+{
+    open();
+    ASSERT_TRUE(openBarMenu(*view->menuBar, 1));
+    ASSERT_TRUE(hoverShownMenuItem(TRANS("Language")));
+    ASSERT_GE(shownMenuWindows().size(), 2u);
+    window.reset();
+    EXPECT_EQ(gMainComp, nullptr);
+    // The menus go with the bar they belong to, drawing nothing on the way.
+    EXPECT_TRUE(runLoopUntil([] { return ! isMenuShowing(); }, 2000));
+}
