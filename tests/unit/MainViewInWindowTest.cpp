@@ -25,6 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <vector>
+
 using namespace NsVexlo;
 using namespace vexlo::test;
 
@@ -548,4 +551,64 @@ TEST_F(MainViewInWindow, TeardownWithAMenuOfTheBarOpen)
     EXPECT_EQ(gMainComp, nullptr);
     // The menus go with the bar they belong to, drawing nothing on the way.
     EXPECT_TRUE(runLoopUntil([] { return ! isMenuShowing(); }, 2000));
+}
+
+TEST_F(MainViewInWindow, ModeSwitchWhileTheQueueDrainsSendsEveryChangeOnce)
+{
+    open();
+    connectCard();
+    ASSERT_EQ(gSendQueue.getNumChildren(), 0);
+
+    // Enough changes for several ticks of the device watch, each with its pauses.
+    std::map<int, int> wanted; // the wire's parameter number -> sends expected
+    const auto wireNumber = [](int nrpn) { return ((nrpn / 256) & 0x7F) * 256 + (nrpn & 0x7F); };
+    for (auto [section, id] : std::vector<std::pair<int, int>> { { 0, 1 }, { 0, 2 }, { 0, 3 }, { 0, 5 }, { 0, 7 },
+                                                                 { 0, 35 }, { 0, 51 }, { 0, 52 }, { 0, 53 },
+                                                                 { 1, 14 }, { 1, 15 }, { 1, 21 }, { 1, 22 },
+                                                                 { 1, 23 } })
+    {
+        auto node = ctl(1, section, id);
+        ASSERT_TRUE(node.isValid()) << id;
+        wanted[wireNumber(node[idNrpn])] = 1;
+        queueControlChange(node, true, true);
+    }
+    const int modeSelect = wireNumber(ctl(1, 0, kModeSelectId)[idNrpn]);
+    ports->clearReceived();
+
+    // The click lands inside a pause of the send, as a user's click would.
+    struct ClickDuringSend : juce::Timer
+    {
+        std::function<void()> act;
+        void timerCallback() override { act(); }
+    } clicker;
+    bool clicked = false;
+    int queuedAtClick = 0;
+    auto& ktv = *view->mixerSection.modeButtons[1];
+    clicker.act = [&] {
+        if (clicked || ! gConnectBusy || ports->receivedCount() < 2)
+            return;
+        clicked = true;
+        queuedAtClick = gSendQueue.getNumChildren();
+        gesture::click(ktv, ktv.getLocalBounds().getCentre().toFloat());
+    };
+    clicker.startTimer(5);
+
+    ASSERT_TRUE(runLoopUntil([&] { return clicked && gSendQueue.getNumChildren() == 0 && ! gConnectBusy; }, 8000));
+    settle(500);
+    clicker.stopTimer();
+
+    EXPECT_GT(queuedAtClick, 0) << "the click came while changes were waiting";
+    EXPECT_EQ(gCurrentMode, 2);
+    EXPECT_TRUE(ktv.getToggleState());
+    std::map<int, int> sent;
+    for (const auto& m : ports->received())
+    {
+        const auto b = m.bytes();
+        if (b.size() >= 9 && b[1] == 0x00 && b[2] == 0x02 && b[3] == 0x4E)
+            ++sent[b[6] * 256 + b[7]];
+    }
+    for (const auto& [number, count] : wanted)
+        EXPECT_EQ(sent[number], count) << "parameter " << number;
+    EXPECT_EQ(sent[modeSelect], 1) << "the mode select";
+    EXPECT_EQ(card.getModeByte(), modeCode(2, 1));
 }
