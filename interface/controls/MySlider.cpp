@@ -114,6 +114,14 @@ void MySlider::lookAndFeelChanged()
     applyTextColours();
 }
 
+void MySlider::resized()
+{
+    // The framework rebuilds the text box on every style or colour change and
+    // lays the slider out again afterwards; the new box gets the scale here.
+    juce::Slider::resized();
+    applyTextFont();
+}
+
 void MySlider::enablementChanged()
 {
     juce::Slider::enablementChanged();
@@ -126,6 +134,13 @@ void MySlider::applyTextColours()
 {
     if (auto* box = textBox())
         box->setColour(juce::Label::textColourId, textShown ? activeTextColour : juce::Colours::transparentBlack);
+}
+
+void MySlider::applyTextFont()
+{
+    // The value text grows with the UI scale, from the framework's 15 pixels.
+    if (auto* box = textBox())
+        box->setFont(box->getFont().withHeight(static_cast<float>(scaledSize(kValueTextHeight))));
 }
 
 juce::Label* MySlider::textBox() const

@@ -49,6 +49,9 @@ public:
     bool isTextShown() const { return textShown; }
     juce::Colour getActiveTextColour() const { return activeTextColour; }
 
+    // Height of the value text at scale 1, the framework's own label size.
+    static constexpr int kValueTextHeight = 15;
+
     bool rotary = true;
     // 41: a knob whose arc starts at 12 o'clock; 19 to 21: a vertical fader
     // filled from its middle.
@@ -57,12 +60,14 @@ public:
 private:
     class HoverWatch;
 
+    void resized() override;
     void colourChanged() override;
     void lookAndFeelChanged() override;
     void enablementChanged() override;
 
     void updateHoverText();
     void applyTextColours();
+    void applyTextFont();
     juce::Label* textBox() const;
     void paintRotary(juce::Graphics&, float proportion);
     void paintFader(juce::Graphics&, float proportion);

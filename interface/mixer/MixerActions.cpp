@@ -10,6 +10,7 @@
 #include "device/ModeDump.h"
 #include "device/SendQueue.h"
 #include "device/WaitDispatching.h"
+#include "interface/controls/ButtonKinds.h"
 #include "interface/controls/ComponentIds.h"
 #include "interface/dialogs/Modal.h"
 #include "interface/look/Fonts.h"
@@ -21,18 +22,6 @@ namespace NsVexlo
 {
 namespace
 {
-// What a mappable button of the section is (its kind).
-namespace Kind
-{
-constexpr int mode = 2;
-constexpr int jinglePad = 3;
-constexpr int microphone = 4;
-constexpr int level = 6;
-constexpr int userModeSave = 7;
-constexpr int padMenu = 8;
-constexpr int scaleOrKey = 35;
-} // namespace Kind
-
 // Choice numbers of the popup items.
 namespace Choice
 {
@@ -42,6 +31,7 @@ constexpr int sendJingle = 5;
 constexpr int major = 1;
 constexpr int minor = 2;
 constexpr int levelOff = 1;
+constexpr int level50 = 2;
 constexpr int level99 = 3;
 } // namespace Choice
 
@@ -176,7 +166,7 @@ void MixerSection::buttonClicked(juce::Button* clicked)
 
     switch (kind)
     {
-        case Kind::mode:
+        case ButtonKind::mode:
         {
             if (index < 1 || index > kModeButtonCount)
                 return;
@@ -199,7 +189,7 @@ void MixerSection::buttonClicked(juce::Button* clicked)
             return;
         }
 
-        case Kind::userModeSave:
+        case ButtonKind::userModeSave:
         {
             const int user = index;
             auto source = model.getChildWithProperty(idId, gCurrentMode);
@@ -253,29 +243,31 @@ void MixerSection::buttonClicked(juce::Button* clicked)
             return;
         }
 
-        case Kind::jinglePad:
+        case ButtonKind::jinglePad:
             writeAndQueue(common.getChildWithProperty(idId, button->getToggleState() ? kJingleStopId : kJinglePlayId),
                           index, false);
             return;
 
-        case Kind::padMenu:
+        case ButtonKind::padMenu:
             showPopup(*this, *button,
                       { { juce::translate("Load jingle") + gMsgSuffix, Choice::loadJingle, false },
                         { juce::translate("Rename") + gMsgSuffix, Choice::renameJingle, false },
                         { juce::translate("Send jingle"), Choice::sendJingle, false } });
             return;
 
-        case Kind::level:
+        case ButtonKind::level:
         {
             if (id != ComponentId::vocalRemoverButton)
                 return;
             const int state = levelState(*button);
             showPopup(*this, *button,
-                      { { juce::translate("Off"), 1, state == 0 }, { "50%", 2, state == 1 }, { "99%", 3, state == 2 } });
+                      { { juce::translate("Off"), Choice::levelOff, state == 0 },
+                        { "50%", Choice::level50, state == 1 },
+                        { "99%", Choice::level99, state == 2 } });
             return;
         }
 
-        case Kind::scaleOrKey:
+        case ButtonKind::scaleOrKey:
         {
             if (id == ComponentId::scaleButton)
             {
@@ -313,7 +305,7 @@ void MixerSection::buttonClicked(juce::Button* clicked)
             return;
         }
 
-        case Kind::microphone:
+        case ButtonKind::microphone:
         {
             const bool on = ! button->getToggleState();
             if (id == ComponentId::micMuteButton)
@@ -351,7 +343,7 @@ void MixerSection::handlePopupChoice(int choice, juce::Button* clicked)
     const int kind = button->getKind();
     const int id = button->getComponentID().getIntValue();
 
-    if (kind == Kind::padMenu)
+    if (kind == ButtonKind::padMenu)
     {
         const int slot = button->getIndex();
         if (slot < 1 || slot > kPadCount)
@@ -384,7 +376,7 @@ void MixerSection::handlePopupChoice(int choice, juce::Button* clicked)
         return;
     }
 
-    if (kind == Kind::scaleOrKey && id == ComponentId::scaleButton)
+    if (kind == ButtonKind::scaleOrKey && id == ComponentId::scaleButton)
     {
         if (choice != Choice::major && choice != Choice::minor)
             return;
@@ -406,7 +398,7 @@ void MixerSection::handlePopupChoice(int choice, juce::Button* clicked)
         return;
     }
 
-    if (kind == Kind::level && id == ComponentId::vocalRemoverButton)
+    if (kind == ButtonKind::level && id == ComponentId::vocalRemoverButton)
     {
         if (choice < Choice::levelOff || choice > Choice::level99)
             return;

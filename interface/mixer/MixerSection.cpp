@@ -10,6 +10,7 @@
 #include "device/LevelMeter.h"
 #include "device/SendQueue.h"
 #include "device/ViewHooks.h"
+#include "interface/controls/ButtonKinds.h"
 #include "interface/controls/ComponentIds.h"
 #include "interface/look/Fonts.h"
 #include "interface/look/UiScale.h"
@@ -364,6 +365,8 @@ MixerSection::MixerSection()
     if (gHost == nullptr)
         gHost = new Host();
 
+    // A later section restarts the running timers instead of making more: two
+    // device watches would fight over the ports, and the old ones would leak.
     if (gMyTimer == nullptr)
         gMyTimer = new MyTimer();
     if (gPeakTimer == nullptr)
@@ -482,7 +485,7 @@ void MixerSection::buildButtons()
     for (int i = 0; i < kModeButtonCount; ++i)
     {
         auto b = std::make_unique<MappableButton>(kModeNames[i]);
-        add(*b, 2, i + 1);
+        add(*b, ButtonKind::mode, i + 1);
         if (i < 3)
             b->setLookAndFeel(&modeLook);
         modeButtons[static_cast<size_t>(i)] = std::move(b);
@@ -491,7 +494,7 @@ void MixerSection::buildButtons()
     for (int j = 0; j < kSaveButtonCount; ++j)
     {
         auto b = std::make_unique<MappableButton>(juce::String());
-        add(*b, 7, 4 + j);
+        add(*b, ButtonKind::userModeSave, 4 + j);
         b->setLookAndFeel(&saveLook);
         saveButtons[static_cast<size_t>(j)] = std::move(b);
     }
@@ -499,11 +502,11 @@ void MixerSection::buildButtons()
     for (int i = 0; i < kPadCount; ++i)
     {
         auto pad = std::make_unique<MappableDragButton>(juce::String(i + 1));
-        add(*pad, 3, i + 1);
+        add(*pad, ButtonKind::jinglePad, i + 1);
         jinglePads[static_cast<size_t>(i)] = std::move(pad);
 
         auto menu = std::make_unique<MappableButton>("@@#^");
-        add(*menu, 8, i + 1);
+        add(*menu, ButtonKind::padMenu, i + 1);
         padMenuButtons[static_cast<size_t>(i)] = std::move(menu);
     }
 
@@ -512,7 +515,7 @@ void MixerSection::buildButtons()
         auto b = std::make_unique<MappableButton>(kButtonNames[i]);
         if (i <= micMonitorButton)
         {
-            add(*b, 4, b->getIndex());
+            add(*b, ButtonKind::microphone, b->getIndex());
             b->setColour(juce::TextButton::buttonColourId, kPaletteKnobFaint04);
             b->setColour(juce::TextButton::buttonOnColourId, kPaletteSkyFaint);
             if (i == micMuteButton)
@@ -523,7 +526,7 @@ void MixerSection::buildButtons()
         }
         else if (i == scaleButton)
         {
-            add(*b, 35, b->getIndex());
+            add(*b, ButtonKind::scaleOrKey, b->getIndex());
             b->setColour(juce::TextButton::buttonColourId, kPaletteKnobFaint04);
             b->setColour(juce::TextButton::buttonOnColourId, kPaletteKnobFaint05);
             b->setLookAndFeel(&toggleLook);
@@ -535,11 +538,11 @@ void MixerSection::buildButtons()
         }
         else if (i <= lastKeyButton)
         {
-            add(*b, 35, i - firstKeyButton + 1);
+            add(*b, ButtonKind::scaleOrKey, i - firstKeyButton + 1);
         }
         else
         {
-            add(*b, 6, b->getIndex());
+            add(*b, ButtonKind::level, b->getIndex());
             b->setColour(juce::TextButton::buttonColourId, kPaletteKnobFaint04);
             b->setColour(juce::TextButton::buttonOnColourId, kPaletteKnobFaint05);
             b->stateCount = 3;
@@ -795,12 +798,12 @@ void bindButtonToState(MappableButton& button, juce::ValueTree node, int positio
     auto& nodes = button.nodes;
     const int kind = button.getKind();
     const int id = button.getComponentID().getIntValue();
-    const int selector = kind == 35 ? tuneAlternateSelector() : 0;
-    const int entry = kind == 35 && selector == 2 ? 2 : 1;
+    const int selector = kind == ButtonKind::scaleOrKey ? tuneAlternateSelector() : 0;
+    const int entry = kind == ButtonKind::scaleOrKey && selector == 2 ? 2 : 1;
     const int value = intValue(nodes[entry - 1]);
 
     bool on = value != 0;
-    if (kind == 35 && id == ComponentId::scaleButton)
+    if (kind == ButtonKind::scaleOrKey && id == ComponentId::scaleButton)
     {
         on = button.getToggleState();
         int state = 1;
@@ -816,11 +819,11 @@ void bindButtonToState(MappableButton& button, juce::ValueTree node, int positio
         button.setBaseText(texts[state]);
         setBothColours(button, stateColours()[static_cast<size_t>(state)]);
     }
-    else if (kind == 35)
+    else if (kind == ButtonKind::scaleOrKey)
     {
         on = selector != 0 && button.getIndex() == value % 16;
     }
-    else if (kind == 4 && id == ComponentId::noiseReductionButton)
+    else if (kind == ButtonKind::microphone && id == ComponentId::noiseReductionButton)
     {
         on = ! nodes.isEmpty() && static_cast<bool>(nodes.getReference(0).getProperty(idValue, false));
         const float level = on && nodes.size() >= 2 ? static_cast<float>(nodes.getReference(1).getProperty(idValue, 0.0f))
@@ -834,7 +837,7 @@ void bindButtonToState(MappableButton& button, juce::ValueTree node, int positio
         if (! nodes.isEmpty())
             offerToQueue(nodes.getReference(0));
     }
-    else if (kind == 4)
+    else if (kind == ButtonKind::microphone)
     {
         if (id == ComponentId::micMuteButton)
             if (auto* links = switchLinks())
@@ -842,7 +845,7 @@ void bindButtonToState(MappableButton& button, juce::ValueTree node, int positio
                     if (auto* knob = links->findKnob(k))
                         knob->setKnobEnabled(! on);
     }
-    else if (kind == 6 && id == ComponentId::vocalRemoverButton)
+    else if (kind == ButtonKind::level && id == ComponentId::vocalRemoverButton)
     {
         on = false;
         int level = 0;

@@ -226,7 +226,7 @@ TEST_F(MixerSectionTest, BuildsEveryControlOfTheSurfaceReadyAndQuiet)
 
 TEST_F(MixerSectionTest, LayoutPutsEveryControlInsideItsPanelAtEachScale)
 {
-    for (const float scale : { 1.0f, 2.0f })
+    for (const float scale : { 1.0f, 1.2563f, 2.0f })
     {
         SCOPED_TRACE(scale);
         const ScopedUiScale scoped(scale);
@@ -269,6 +269,17 @@ TEST_F(MixerSectionTest, LayoutPutsEveryControlInsideItsPanelAtEachScale)
             EXPECT_GT(r.getX(), knob(k).getBounds().getCentreX());
         }
         EXPECT_EQ(mixer->popupLabel->getBounds(), mixer->getLocalBounds());
+
+        // Value texts grow with the scale like every other text.
+        for (int k = 0; k < MixerSection::kKnobCount; ++k)
+        {
+            const juce::Label* box = nullptr;
+            for (auto* child : knob(k).slider->getChildren())
+                if (auto* label = dynamic_cast<juce::Label*>(child))
+                    box = label;
+            ASSERT_NE(box, nullptr) << k;
+            EXPECT_EQ(box->getFont().getHeight(), static_cast<float>(roundToNearest(15.0f * scale))) << k;
+        }
     }
 }
 
