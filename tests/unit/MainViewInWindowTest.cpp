@@ -185,7 +185,24 @@ TEST_F(MainViewInWindow, ResizeRuleOnThisDisplay)
 
 TEST_F(MainViewInWindow, ProductChoiceShowsEachPictureAndBindsItsSlot)
 {
+    // A wanted model that is not supported gives way to the default one.
+    gWantedProductId = 0;
     open();
+    EXPECT_EQ(gWantedProductId, 4142);
+    EXPECT_EQ(gDeviceProductId, 4142);
+    // Hidden parts: the product choice, the firmware label, the test button,
+    // "Connect" and "Send"; "Menu", "Save" and "Load" are shown at no size.
+    EXPECT_FALSE(view->productBox->isVisible());
+    EXPECT_FALSE(view->firmwareLabel->isVisible());
+    EXPECT_FALSE(view->testComp->isVisible());
+    EXPECT_FALSE(view->buttons[MainComp::connectButton]->isVisible());
+    EXPECT_FALSE(view->buttons[MainComp::sendButton]->isVisible());
+    for (auto i : { MainComp::menuButton, MainComp::saveButton, MainComp::loadButton })
+        EXPECT_TRUE(view->buttons[static_cast<size_t>(i)]->isVisible());
+    EXPECT_EQ(view->tabs.getTabbedButtonBar().getHeight(), 0);
+    EXPECT_EQ(view->midiPage->getParentComponent(), nullptr);
+    EXPECT_EQ(view->hotkeyPage->getParentComponent(), nullptr);
+
     // The first binding came from the constructor's pending change.
     EXPECT_EQ(view->productBox->getSelectedId(), 1);
     EXPECT_EQ(view->prodLogo.getImage(), view->deviceImages[0]);
