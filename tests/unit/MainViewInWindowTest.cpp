@@ -629,3 +629,43 @@ TEST_F(MainViewInWindow, ModeSwitchWhileTheQueueDrainsSendsEveryChangeOnce)
     EXPECT_EQ(sent[modeSelect], 1) << "the mode select";
     EXPECT_EQ(card.getModeByte(), modeCode(2, 1));
 }
+
+TEST_F(MainViewInWindow, CardReplyDuringAKnobDragLeavesCardAndViewAgreeing)
+{
+    open();
+    connectCard();
+    ASSERT_TRUE(runLoopUntil([&] { return ! view->mixerSection.popupLabel->isVisible(); }, 2000));
+    auto& knob = *view->mixerSection.knobs[0];
+    ASSERT_EQ(knob.getCaption(), "MIC1");
+    auto& slider = *knob.slider;
+    const auto centre = slider.getLocalBounds().getCentre();
+    const int number = ctl(1, 0, kMic1Id)[idNrpn];
+
+    pressThroughPeer(slider, centre);
+    mouseThroughPeer(slider, centre.translated(0, -15), ModifierKeys::leftButtonModifier);
+    settle(400);
+    // The card reports a value of its own while the button is still held.
+    card.setValue(0, number, 3);
+    card.sendValue(number, 3);
+    settle(800);
+    const float afterReply = ctl(1, 0, kMic1Id)[idValue];
+    mouseThroughPeer(slider, centre.translated(0, -40), ModifierKeys::leftButtonModifier);
+    releaseThroughPeer(slider, centre.translated(0, -40));
+    ASSERT_TRUE(runLoopUntil([] { return gSendQueue.getNumChildren() == 0 && ! gConnectBusy; }, 3000));
+    settle(800);
+
+    // What the knob shows is what the tree holds and what the card has.
+    const float shown = knob.getDisplayValue();
+    const auto node = ctl(1, 0, kMic1Id);
+    EXPECT_FLOAT_EQ(shown, static_cast<float>(node[idValue]));
+    const auto wire = buildControlMessage(node, gWantedProductId, gDeviceProductId);
+    juce::String log;
+    for (const auto& m : ports->received())
+    {
+        const auto b = m.bytes();
+        if (b.size() >= 10 && b[6] == wire.bytes[6] && b[7] == wire.bytes[7])
+            log << juce::String(b[8]) << " ";
+    }
+    EXPECT_EQ(card.getValue(0, number), wire.bytes[8])
+        << "shown " << shown << ", sent " << log << "; after the reply " << afterReply;
+}
