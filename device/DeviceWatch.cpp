@@ -36,11 +36,6 @@ void switchPadsOff()
             setPad(i, false);
 }
 
-void setTitleWithMark(const juce::String& mark)
-{
-    setWindowTitle(makeWindowTitle(mark, gProductTitle, kVersionMark + kVersion));
-}
-
 bool connectCard()
 {
     const bool connected = tryConnectDevice(
@@ -104,9 +99,11 @@ void MyTimer::timerCallback()
     stopTimer();
     bool refresh = false;
 
+    // The port list is read once a tick and handed on: every read asks the
+    // system's MIDI service afresh.
+    const auto names = midiPorts().getOutputNames();
     if (! gConnectBusy)
     {
-        const auto names = midiPorts().getOutputNames();
         if (names != gLastMidiDevices)
         {
             gDeviceListChanged = true;
@@ -118,12 +115,12 @@ void MyTimer::timerCallback()
             refresh = connectCard() || refresh;
     }
 
-    const bool present = isSupportedDevicePresent(false);
+    const bool present = isSupportedDevicePresent(names);
     auto* handler = gHost != nullptr ? gHost->midiInputHandler.get() : nullptr;
 
     if (handler != nullptr && handler->isOpen())
     {
-        setTitleWithMark(kMarkOpen);
+        showTitleWithMark(kMarkOpen);
         gPortScanRequested = true;
         if (gDeviceListChanged)
         {
@@ -133,7 +130,7 @@ void MyTimer::timerCallback()
     }
     else
     {
-        setTitleWithMark(present ? kMarkCardPresent : kMarkNoCard);
+        showTitleWithMark(present ? kMarkCardPresent : kMarkNoCard);
         if (! gOverlayPinnedOff)
             gOverlayHidden = false;
         gPortScanRequested = false;
@@ -188,12 +185,22 @@ void MyTimer::timerCallback()
     }
 
     if (gPortScanRequested)
-        scanForDevicePorts();
+        scanForDevicePorts(names);
 
     if (gDeviceSynced && ! gModeSentAfterSync)
         sendModeSelect();
 
     startTimer(period);
+}
+
+void MyTimer::showTitleWithMark(const char* mark)
+{
+    auto& setTitle = viewHooks().setTitle;
+    if (! setTitle || (mark == shownMark && gProductTitle == shownProductTitle))
+        return;
+    shownMark = mark;
+    shownProductTitle = gProductTitle;
+    setTitle(makeWindowTitle(mark, gProductTitle, kVersionMark + kVersion));
 }
 
 //==============================================================================

@@ -16,6 +16,12 @@ public:
 
     static constexpr int kFirstDelay = 50;
     int period = 333;
+
+private:
+    // The title is built and set only when one of its parts changes.
+    void showTitleWithMark(const char* mark);
+    const char* shownMark = nullptr;
+    juce::String shownProductTitle;
 };
 
 // name + " " + version, then " - " + the processor label when there is one,

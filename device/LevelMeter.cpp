@@ -33,11 +33,43 @@ void TimerForPeak::adaptPeriod(int& period, int& quietTicks, float level) noexce
     }
 }
 
-TimerForPeak::~TimerForPeak() { stopTimer(); }
+namespace
+{
+// Every meter, so that opening a card's ports can start the waiting ones.
+// Message thread only.
+juce::Array<TimerForPeak*>& meters()
+{
+    static juce::Array<TimerForPeak*> all;
+    return all;
+}
+} // namespace
+
+TimerForPeak::TimerForPeak() { meters().add(this); }
+
+TimerForPeak::~TimerForPeak()
+{
+    stopTimer();
+    meters().removeFirstMatchingValue(this);
+}
+
+void TimerForPeak::wakeWaitingMeters()
+{
+    for (auto* meter : meters())
+    {
+        if (meter->waitingForCard)
+        {
+            meter->waitingForCard = false;
+            meter->period = kFastPeriod;
+            meter->quietTicks = 0;
+            meter->startTimer(kFastPeriod);
+        }
+    }
+}
 
 void TimerForPeak::timerCallback()
 {
     stopTimer();
+    waitingForCard = false; // started again by its owner, or woken
 
     if (gLevelMeter.pendingMark)
     {
@@ -50,13 +82,25 @@ void TimerForPeak::timerCallback()
     {
         if (auto* out = currentOutput())
         {
-            out->sendMessageNow(buildLevelRequest(gWantedProductId));
+            if (levelRequestProductId != gWantedProductId)
+            {
+                levelRequest = buildLevelRequest(gWantedProductId);
+                levelRequestProductId = gWantedProductId;
+            }
+            out->sendMessageNow(levelRequest);
             // 1.5 ms, rounded up; a reply in this pause already counts below.
             waitDispatching(2);
             adaptPeriod(period, quietTicks, gLevelMeter.pendingLevel);
         }
     }
 
+    // Nothing to ask and nothing to show: wait for the ports to open rather
+    // than wake the application for nothing.
+    if (currentOutput() == nullptr && ! gLevelMeter.pendingMark)
+    {
+        waitingForCard = true;
+        return;
+    }
     startTimer(period);
 }
 

@@ -2,6 +2,7 @@
 
 #include "device/Constants.h"
 #include "device/DeviceState.h"
+#include "device/LevelMeter.h"
 #include "device/ModelTable.h"
 #include "device/WaitDispatching.h"
 
@@ -51,6 +52,8 @@ bool Host::MidiInputHandler::start(std::function<bool(int)> acceptModel, std::fu
     }
 
     suspended.store(0);
+    if (openedPairs != 0)
+        TimerForPeak::wakeWaitingMeters();
     return openedPairs != 0;
 }
 
@@ -136,12 +139,12 @@ juce::String findDevicePortName(const juce::StringArray& outputNames, int wanted
     return {};
 }
 
-void scanForDevicePorts()
+void scanForDevicePorts(const juce::StringArray& outputNames)
 {
     if (gHost == nullptr)
         return;
 
-    const auto name = findDevicePortName(midiPorts().getOutputNames(), gWantedProductId, 1);
+    const auto name = findDevicePortName(outputNames, gWantedProductId, 1);
     if (name.isEmpty())
         return;
 
@@ -156,9 +159,9 @@ void scanForDevicePorts()
     gHost->sendQueuedChanges(gWantedProductId);
 }
 
-bool isSupportedDevicePresent(bool)
+bool isSupportedDevicePresent(const juce::StringArray& outputNames)
 {
-    for (const auto& name : midiPorts().getOutputNames())
+    for (const auto& name : outputNames)
         if (isSupportedModel(modelIdForName(name).get()))
             return true;
     return false;

@@ -70,10 +70,11 @@ bool tryConnectDevice(bool recreate, bool open, std::function<bool(int)> acceptM
 // The first output name of the wanted model on the wanted port, or empty.
 juce::String findDevicePortName(const juce::StringArray& outputNames, int wantedProductId, int wantedPort);
 
-// Picks the wanted card's output and sends the queued changes through it.
-void scanForDevicePorts();
+// Picks the wanted card's output among the given output names (the list the
+// caller read this tick) and sends the queued changes through it.
+void scanForDevicePorts(const juce::StringArray& outputNames);
 
-// True when some MIDI output belongs to a supported card.
-bool isSupportedDevicePresent(bool unused = false);
+// True when one of the output names belongs to a supported card.
+bool isSupportedDevicePresent(const juce::StringArray& outputNames);
 
 } // namespace NsVexlo

@@ -61,6 +61,27 @@ private:
     std::unique_ptr<juce::MidiOutput> device;
 };
 
+// Without the ALSA sequencer (or access to it) there is nothing to find, and
+// every look at the lists would try to open it and print its failure.
+bool sequencerUnavailable()
+{
+#if JUCE_LINUX
+    static const juce::File sequencer("/dev/snd/seq");
+    if (sequencer.hasReadAccess() && sequencer.hasWriteAccess())
+        return false;
+    static bool told = false;
+    if (! told)
+    {
+        told = true;
+        juce::Logger::writeToLog("No access to the MIDI sequencer " + sequencer.getFullPathName()
+                                 + ": no card can be found until there is.");
+    }
+    return true;
+#else
+    return false;
+#endif
+}
+
 juce::StringArray namesOf(const juce::Array<juce::MidiDeviceInfo>& devices)
 {
     juce::StringArray names;
@@ -77,13 +98,13 @@ class SystemMidiPorts : public MidiPortSystem
 public:
     juce::StringArray getInputNames() override
     {
-        inputs = juce::MidiInput::getAvailableDevices();
+        inputs = sequencerUnavailable() ? juce::Array<juce::MidiDeviceInfo>() : juce::MidiInput::getAvailableDevices();
         return namesOf(inputs);
     }
 
     juce::StringArray getOutputNames() override
     {
-        outputs = juce::MidiOutput::getAvailableDevices();
+        outputs = sequencerUnavailable() ? juce::Array<juce::MidiDeviceInfo>() : juce::MidiOutput::getAvailableDevices();
         return namesOf(outputs);
     }
 

@@ -150,15 +150,19 @@ juce::Result sendBatch(Host& host)
     if (gSendQueue.getNumChildren() == 0)
         return juce::Result::ok();
 
-    juce::ValueTree batch("batch");
-    for (int i = 0; i < kSendBatchSize && gSendQueue.getNumChildren() > 0; ++i)
-    {
-        batch.appendChild(gSendQueue.getChild(0).createCopy(), nullptr);
-        gSendQueue.removeChild(0, nullptr);
-    }
+    // The queued nodes are copies of their own already: the batch takes them
+    // over as they are. Removed last first, so no removal shifts the others
+    // of the batch.
+    std::array<juce::ValueTree, kSendBatchSize> batch;
+    const int count = juce::jmin(kSendBatchSize, gSendQueue.getNumChildren());
+    for (int i = 0; i < count; ++i)
+        batch[static_cast<size_t>(i)] = gSendQueue.getChild(i);
+    for (int i = count; --i >= 0;)
+        gSendQueue.removeChild(i, nullptr);
 
-    for (const auto& control : batch)
+    for (int i = 0; i < count; ++i)
     {
+        const auto& control = batch[static_cast<size_t>(i)];
         const auto message = buildControlMessage(control, gWantedProductId, gDeviceProductId);
         if (message.size == 0)
             continue;

@@ -84,7 +84,6 @@ DemoContentComponent::DemoContentComponent(MainComponent&, std::function<void(bo
 {
     demoContent = std::make_unique<DemoContent>();
     addTab(" ", juce::Colours::transparentBlack, demoContent.get(), false);
-    codeContent = std::make_unique<CodeContent>();
     setTabBarDepth(0);
     // With no bar the framework's outline would still take a pixel from every
     // side of the view, and a window that follows its view would shrink at
@@ -123,6 +122,13 @@ void DemoContentComponent::resized()
     }
 }
 
+CodeContent& DemoContentComponent::getCodeContent()
+{
+    if (codeContent == nullptr)
+        codeContent = std::make_unique<CodeContent>();
+    return *codeContent;
+}
+
 void DemoContentComponent::resetRecentringCount() { recentringLayouts = 0; }
 
 bool DemoContentComponent::setProductView(std::unique_ptr<juce::Component> view)
@@ -137,7 +143,7 @@ void DemoContentComponent::showEntry(const juce::String& category, int index)
         return;
 
     const auto entry = findOrAddCategory(category).entries[index];
-    codeContent->showText(stripMetadataHeader(entry.file.loadFileAsString()));
+    getCodeContent().showText(stripMetadataHeader(entry.file.loadFileAsString()));
     demoContent->setView(entry.create != nullptr ? entry.create() : nullptr);
     if (heavyweightCallback != nullptr)
         heavyweightCallback(entry.isHeavyweight);
@@ -149,7 +155,7 @@ void DemoContentComponent::showEntry(const juce::String& category, int index)
 void DemoContentComponent::showIntroScreen()
 {
     demoContent->showIntroScreen();
-    codeContent->showWelcomeText();
+    getCodeContent().showWelcomeText();
     if (heavyweightCallback != nullptr)
         heavyweightCallback(false);
     selectFirstTabIfLastSelected();

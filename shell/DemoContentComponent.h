@@ -64,7 +64,10 @@ public:
     void setTabBarIndent(int pixels) { tabBarIndent = pixels; }
 
     juce::Component* getView() const { return demoContent->getView(); }
-    CodeContent& getCodeContent() { return *codeContent; }
+    // Made when first asked for: its editor measures a monospaced face, which
+    // makes the framework scan every installed font, and it is never part of
+    // the first frame.
+    CodeContent& getCodeContent();
     const juce::String& getCurrentCategory() const { return currentCategory; }
     int getCurrentEntryIndex() const { return currentEntryIndex; }
 

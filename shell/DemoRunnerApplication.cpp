@@ -145,10 +145,12 @@ void DemoRunnerApplication::shutdown()
 
 void DemoRunnerApplication::anotherInstanceStarted(const juce::String&)
 {
+    // Mapped first: the framework sends a map request without flushing it,
+    // and bringing the window to the front does flush.
     if (mainWindow != nullptr)
     {
-        mainWindow->toFront(true);
         mainWindow->setVisible(true);
+        mainWindow->toFront(true);
     }
 }
 

@@ -65,10 +65,11 @@ void DemoTaskbarComponent::handleMenuResult(int result, DemoTaskbarComponent* tr
     switch (result)
     {
         case showItem:
+            // Mapped first, as for a second start: the front request flushes the map.
             if (window != nullptr)
             {
-                window->toFront(true);
                 window->setVisible(true);
+                window->toFront(true);
             }
             break;
         case hideItem:

@@ -26,6 +26,8 @@ MainComponent::MainComponent(ViewFactory productViewFactory)
     sidePanel.onPanelMove = [this] { onSidePanelMoved(); };
     sidePanel.onPanelShowHide = [this](bool isShowing) { onSidePanelShownOrHidden(isShowing); };
 
+    followDesktopMouseWhilePanelShows();
+
     auto view = productViewFactory != nullptr ? productViewFactory() : createVexloMainComp();
     productViewCreated = view != nullptr && content->setProductView(std::move(view));
 }
@@ -48,8 +50,22 @@ void MainComponent::onHeavyweightViewChanged(bool isHeavyweight)
     resized();
 }
 
+// The panel listens to the whole desktop's mouse so that it can be dragged
+// shut, which only matters while it shows; a global listener keeps the
+// framework polling the pointer ten times a second, so the closed panel has
+// none.
+void MainComponent::followDesktopMouseWhilePanelShows()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    if (sidePanel.isPanelShowing())
+        desktop.addGlobalMouseListener(&sidePanel);
+    else
+        desktop.removeGlobalMouseListener(&sidePanel);
+}
+
 void MainComponent::onSidePanelMoved()
 {
+    followDesktopMouseWhilePanelShows();
     dockedPanelWidth = juce::jmax(0, sidePanel.getRight());
     if (showingHeavyweightView)
         resized();
@@ -57,6 +73,7 @@ void MainComponent::onSidePanelMoved()
 
 void MainComponent::onSidePanelShownOrHidden(bool isShowing)
 {
+    followDesktopMouseWhilePanelShows();
     if (isShowing)
     {
         dockedPanelWidth = juce::jmax(0, sidePanel.getWidth());

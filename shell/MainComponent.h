@@ -47,6 +47,7 @@ private:
     void onSidePanelMoved();
     void onSidePanelShownOrHidden(bool isShowing);
     void closePanel();
+    void followDesktopMouseWhilePanelShows();
 
     std::unique_ptr<DemoContentComponent> content;
     juce::SidePanel sidePanel { {}, 200, true, nullptr, true };

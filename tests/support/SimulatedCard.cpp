@@ -36,6 +36,7 @@ struct SimulatedCard::Core
     std::map<juce::String, PortEntry> ports;
     std::vector<std::weak_ptr<InputState>> inputs;
     std::map<juce::String, int> openOutputs;
+    int inputReads = 0, outputReads = 0;
     std::vector<ReceivedMessage> log;
     ReplyHandler replyHandler;
     SimulatedCard* owner = nullptr;
@@ -228,13 +229,27 @@ void SimulatedCard::setRefuseOpen(const juce::String& name, bool refuse, bool in
 juce::StringArray SimulatedCard::getInputNames()
 {
     std::lock_guard<std::mutex> g(core->lock);
+    ++core->inputReads;
     return core->inputOrder;
 }
 
 juce::StringArray SimulatedCard::getOutputNames()
 {
     std::lock_guard<std::mutex> g(core->lock);
+    ++core->outputReads;
     return core->outputOrder;
+}
+
+int SimulatedCard::inputListReads() const
+{
+    std::lock_guard<std::mutex> g(core->lock);
+    return core->inputReads;
+}
+
+int SimulatedCard::outputListReads() const
+{
+    std::lock_guard<std::mutex> g(core->lock);
+    return core->outputReads;
 }
 
 std::unique_ptr<NsVexlo::MidiPortInput> SimulatedCard::openInput(int index, juce::MidiInputCallback* callback)

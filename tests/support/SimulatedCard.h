@@ -51,6 +51,10 @@ public:
     std::unique_ptr<NsVexlo::MidiPortInput> openInput(int index, juce::MidiInputCallback* callback) override;
     std::unique_ptr<NsVexlo::MidiPortOutput> openOutput(int index) override;
 
+    // How often the port lists were read so far.
+    int inputListReads() const;
+    int outputListReads() const;
+
     // Ports currently open, and inputs that are started.
     int openInputCount(const juce::String& name = {}) const;
     int openOutputCount(const juce::String& name = {}) const;

@@ -183,3 +183,90 @@ TEST_F(DeviceWatchTest, WhileASendIsPausingThePortsAreLeftAlone)
     ASSERT_NE(host.midiInputHandler, nullptr);
     EXPECT_TRUE(host.midiInputHandler->isOpen());
 }
+
+TEST_F(DeviceWatchTest, OneOutputListReadATickAndTheTitleSetOnlyWhenItChanges)
+{
+    for (int i = 0; i < 3; ++i)
+        tick();
+    EXPECT_EQ(ports->outputListReads(), 3);
+    EXPECT_EQ(ports->inputListReads(), 0);
+    EXPECT_EQ(titles.size(), 1) << "no card and nothing changed";
+
+    ports->plugIn(kAurelPort);
+    gLevelMeter.meterOn = false;
+    tick();
+    ASSERT_TRUE(host.midiInputHandler != nullptr && host.midiInputHandler->isOpen());
+    EXPECT_EQ(titles.size(), 2);
+
+    // Open and synchronised: the presence check and the port scan use the
+    // tick's one list.
+    gDeviceSynced = true;
+    gReconnectPending = false;
+    const int outputReads = ports->outputListReads();
+    const int inputReads = ports->inputListReads();
+    tick();
+    tick();
+    EXPECT_EQ(ports->outputListReads(), outputReads + 2);
+    EXPECT_EQ(ports->inputListReads(), inputReads);
+    EXPECT_EQ(titles.size(), 2);
+    EXPECT_EQ(lastTitle(), makeWindowTitle("", "Vexlo", "v0.76"));
+
+    const auto productTitle = gProductTitle;
+    gProductTitle = "Vexlo Brisa";
+    tick();
+    gProductTitle = productTitle;
+    EXPECT_EQ(titles.size(), 3);
+    EXPECT_EQ(lastTitle(), makeWindowTitle("", "Vexlo Brisa", "v0.76"));
+}
+
+//==============================================================================
+// The names ALSA gives a USB MIDI card: the card's name, " MIDI 1", and
+// " MIDI 2" for a second port; a second card of the same model has its name
+// numbered.
+namespace
+{
+struct UsbMidiCase
+{
+    std::vector<const char*> ports;
+    int model;
+};
+
+class UsbMidiNames : public DeviceWatchTest, public ::testing::WithParamInterface<UsbMidiCase>
+{
+};
+} // namespace
+
+TEST_P(UsbMidiNames, FindTheCardAndOpenOnlyTheFirstPortOfEach)
+{
+    const auto& c = GetParam();
+    for (auto* port : c.ports)
+        ports->plugIn(port);
+    gLevelMeter.meterOn = false;
+    tick();
+
+    ASSERT_NE(host.midiInputHandler, nullptr);
+    EXPECT_TRUE(host.midiInputHandler->isOpen());
+    EXPECT_EQ(gWantedProductId, c.model);
+    EXPECT_EQ(lastTitle(), makeWindowTitle("", "Vexlo", "v0.76"));
+    for (juce::String port : c.ports)
+    {
+        const int expected = port.endsWith(" MIDI 1") ? 1 : 0;
+        EXPECT_EQ(ports->openInputCount(port), expected) << port;
+        EXPECT_EQ(ports->openOutputCount(port), expected) << port;
+    }
+    const auto sent = ports->received();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0].port, juce::String(c.ports[0])) << "the identity request goes to the first card";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Linux, UsbMidiNames,
+    ::testing::Values(UsbMidiCase { { "Korvel Aurel MIDI 1" }, 4142 },
+                      UsbMidiCase { { "Korvel Aurel MIDI 1", "Korvel Aurel MIDI 2" }, 4142 },
+                      UsbMidiCase { { "Korvel Brisa Pro MIDI 1", "Korvel Brisa Pro MIDI 2" }, 4141 },
+                      UsbMidiCase { { "Korvel Brisa MIDI 1", "Korvel Brisa MIDI 2", "Korvel Brisa 2 MIDI 1",
+                                      "Korvel Brisa 2 MIDI 2" },
+                                    4115 },
+                      UsbMidiCase { { "Korvel Aurel MIDI 1", "Korvel Aurel MIDI 2", "Korvel Aurel #2 MIDI 1",
+                                      "Korvel Aurel #2 MIDI 2" },
+                                    4142 }));

@@ -1,3 +1,4 @@
+#include "device/AssetLocation.h"
 #include "device/Constants.h"
 #include "interface/look/Fonts.h"
 #include "interface/look/Language.h"
@@ -82,6 +83,61 @@ TEST(Fonts, FontFolderRule)
     const auto missing = NsVexlo::loadAppTypefaceFrom(juce::File::getCurrentWorkingDirectory().getChildFile("no-such-folder"), 12.0f);
     EXPECT_EQ(faceOf(missing), fallback);
     EXPECT_EQ(NsVexlo::gUiFont().getHeight(), 12.0f);
+}
+
+// The product's face is read from its file by a loader of our own (the
+// framework's would scan every installed font first); text drawn with it must
+// be exactly what the framework's loader of the same file draws.
+TEST(Fonts, ProductFaceDrawsAsTheFrameworksOwnLoader)
+{
+    struct Case
+    {
+        juce::File file;
+        juce::String text;
+    };
+    std::vector<Case> cases { { kDejaVu.getChildFile("DejaVuSans.ttf"), "AVATAR To Wa fi 0.76 dB" },
+                              { kDejaVu.getChildFile("DejaVuSerif-Bold.ttf"), "Yogurt LTAV" } };
+    const auto productFont = NsVexlo::getAssetPath("font/", false).getChildFile("chinese.ttf");
+    if (productFont.existsAsFile())
+        cases.push_back({ productFont, juce::String::fromUTF8("混音 Vexlo AV -18 dB") });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file.getFileName());
+        vexlo::test::TemporaryFolder folder;
+        ASSERT_TRUE(c.file.copyFileTo(folder.child("chinese.ttf")));
+        const auto ours = NsVexlo::loadAppTypefaceFrom(folder.get(), 19.0f);
+
+        juce::MemoryBlock data;
+        ASSERT_TRUE(c.file.loadFileAsData(data));
+        const auto framework = juce::Font(juce::Typeface::createSystemTypefaceFor(data.getData(), data.getSize()))
+                                   .withHeight(19.0f);
+        EXPECT_EQ(faceOf(ours), faceOf(framework));
+        EXPECT_EQ(ours.getStringWidthFloat(c.text), framework.getStringWidthFloat(c.text));
+
+        const auto draw = [&c](const juce::Font& font, float height) {
+            juce::Image image(juce::Image::ARGB, 420, 40, true);
+            juce::Graphics g(image);
+            g.setColour(juce::Colours::white);
+            g.setFont(font.withHeight(height));
+            g.drawText(c.text, image.getBounds(), juce::Justification::centredLeft);
+            return image;
+        };
+        for (const float height : { 9.0f, 19.0f })
+        {
+            const auto a = draw(ours, height);
+            const auto b = draw(framework, height);
+            int differing = 0, inked = 0;
+            for (int y = 0; y < a.getHeight(); ++y)
+                for (int x = 0; x < a.getWidth(); ++x)
+                {
+                    differing += a.getPixelAt(x, y) != b.getPixelAt(x, y) ? 1 : 0;
+                    inked += a.getPixelAt(x, y).getAlpha() != 0 ? 1 : 0;
+                }
+            EXPECT_EQ(differing, 0) << "at height " << height;
+            EXPECT_GT(inked, 100) << "at height " << height;
+        }
+    }
 }
 
 TEST(Language, ChineseAtStartOnlyForChineseChina)

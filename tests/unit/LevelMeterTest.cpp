@@ -129,3 +129,30 @@ TEST_F(LevelMeterTest, CardRepliesSetThePeriodAndShowingTicksKeepIt)
     EXPECT_EQ(meter.getPeriod(), 50);
     EXPECT_EQ(meter.getQuietTicks(), 0);
 }
+
+namespace
+{
+class LevelMeterWaiting : public DeviceLinkFixture
+{
+};
+} // namespace
+
+TEST_F(LevelMeterWaiting, WithoutAnOutputTheMeterStopsUntilACardsPortsOpen)
+{
+    TimerForPeak waiting, stopped;
+    waiting.startTimer(TimerForPeak::kFastPeriod);
+    waiting.timerCallback();
+    EXPECT_FALSE(waiting.isTimerRunning()) << "nothing to ask: no wake-ups";
+    EXPECT_TRUE(waiting.isWaitingForCard());
+
+    ports->plugIn(kAurelPort);
+    ASSERT_TRUE(tryConnectDevice(true, true, [](int) { return true; }, [](int p) { return p == 1; }));
+    EXPECT_TRUE(waiting.isTimerRunning());
+    EXPECT_FALSE(waiting.isWaitingForCard());
+    EXPECT_FALSE(stopped.isTimerRunning()) << "a meter its owner stopped stays stopped";
+
+    ports->clearReceived();
+    ASSERT_TRUE(ports->waitForReceived(1, 2000));
+    EXPECT_EQ(ports->received()[0].bytes(), kLevelRequest);
+    waiting.stopTimer();
+}

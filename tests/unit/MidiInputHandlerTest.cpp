@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace NsVexlo;
 using vexlo::test::ScopedSimulatedCard;
@@ -148,9 +152,9 @@ TEST_F(MidiInputHandlerTest, ReplacedDuringItsOwnStartIsNotTouchedAgain)
 
 TEST_F(MidiInputHandlerTest, PresenceAndPortScan)
 {
-    EXPECT_FALSE(isSupportedDevicePresent(false));
+    EXPECT_FALSE(isSupportedDevicePresent(card->getOutputNames()));
     card->plugIn("Other Synth 1");
-    EXPECT_FALSE(isSupportedDevicePresent(false));
+    EXPECT_FALSE(isSupportedDevicePresent(card->getOutputNames()));
 
     gSendQueue = juce::ValueTree("mode");
     juce::ValueTree node("ctl");
@@ -160,15 +164,15 @@ TEST_F(MidiInputHandlerTest, PresenceAndPortScan)
 
     host.setDeviceName("before");
     tryConnectDevice(true, true, anyModel, portOne);
-    scanForDevicePorts(); // no matching output: nothing sent, name kept
+    scanForDevicePorts(card->getOutputNames()); // no matching output: nothing sent, name kept
     EXPECT_EQ(host.getDeviceName(), "before");
     EXPECT_EQ(gSendQueue.getNumChildren(), 1);
 
     card->plugIn("Brisa 1");
     gWantedProductId = 4115;
-    EXPECT_TRUE(isSupportedDevicePresent(false));
+    EXPECT_TRUE(isSupportedDevicePresent(card->getOutputNames()));
     ASSERT_TRUE(tryConnectDevice(true, true, [](int m) { return isSupportedModel(m); }, portOne));
-    scanForDevicePorts();
+    scanForDevicePorts(card->getOutputNames());
     EXPECT_EQ(host.getDeviceName(), "Brisa 1");
     EXPECT_EQ(gSendQueue.getNumChildren(), 0);
     ASSERT_TRUE(card->waitForReceived(1, 1000));
@@ -245,4 +249,32 @@ TEST_F(MidiInputHandlerTest, RepliesLongerThanAModeDumpAreDroppedBeforeTheHandOv
     card->flush();
     ASSERT_TRUE(handedOver());
     EXPECT_TRUE(gModeAcked[2]);
+}
+
+TEST(SystemMidiPorts, WithoutASequencerTheListsAreEmptyAndStandardErrorHearsOfItAtMostOnce)
+{
+    if (juce::File("/dev/snd/seq").exists())
+        GTEST_SKIP() << "this machine has a MIDI sequencer";
+    installMidiPorts(nullptr);
+
+    const auto captured = juce::File::createTempFile(".stderr");
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int fd = open(captured.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    dup2(fd, 2);
+    close(fd);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_TRUE(midiPorts().getOutputNames().isEmpty());
+        EXPECT_TRUE(midiPorts().getInputNames().isEmpty());
+    }
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+
+    const auto text = captured.loadFileAsString();
+    captured.deleteFile();
+    EXPECT_FALSE(text.contains("seq failed")) << text;
+    EXPECT_LE(text.trim().isEmpty() ? 0 : juce::StringArray::fromLines(text.trim()).size(), 1) << text;
 }
