@@ -14,6 +14,7 @@
 #include "interface/controls/ComponentIds.h"
 #include "interface/look/Fonts.h"
 #include "interface/look/UiScale.h"
+#include "interface/view/MainComp.h"
 
 #include <cmath>
 #include <limits>
@@ -577,9 +578,12 @@ void MixerSection::installHooks()
 //==============================================================================
 void MixerSection::mouseMove(const juce::MouseEvent& e) { juce::ignoreUnused(e.getScreenPosition()); }
 
-void MixerSection::mouseDown(const juce::MouseEvent&)
+void MixerSection::mouseDown(const juce::MouseEvent& e)
 {
-    // The main view's menu on a popup-menu click comes with the main view.
+    // Only presses on the section's own background arrive here; the panels
+    // and controls keep theirs.
+    if (e.mods.isPopupMenu())
+        showMainCompMenu();
 }
 
 void MixerSection::paint(juce::Graphics& g)
