@@ -97,7 +97,6 @@ private:
     void buildPanels();
     void buildKnobs();
     void buildButtons();
-    void installHooks();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MixerSection)
 };

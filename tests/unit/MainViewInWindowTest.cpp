@@ -570,12 +570,20 @@ TEST_F(MainViewInWindow, EveryHookOfTheDeviceLinkReachesTheView)
 
     hooks.setOverlayVisible(false);
     EXPECT_FALSE(mixer.popupLabel->isVisible());
+    hooks.setOverlayVisible(true);
+    EXPECT_TRUE(mixer.popupLabel->isVisible());
+    // Pads outside 0..8 (captions outside 1..9) are no pads.
     hooks.setPadButton(4, true);
     hooks.setPadButton(9, true);
+    hooks.setPadButton(-1, true);
     for (int i = 0; i < MixerSection::kPadCount; ++i)
         EXPECT_EQ(mixer.jinglePads[static_cast<size_t>(i)]->getToggleState(), i == 4) << i;
+    const auto lastCaption = mixer.jinglePads[8]->getButtonText();
     hooks.setPadCaption(1, "Intro");
+    hooks.setPadCaption(10, "None");
+    hooks.setPadCaption(0, "None");
     EXPECT_EQ(mixer.jinglePads[0]->getButtonText(), "Intro");
+    EXPECT_EQ(mixer.jinglePads[8]->getButtonText(), lastCaption);
     hooks.showLevel(-20.0f);
     EXPECT_EQ(mixer.knobs[MixerSection::kLevelMeterKnob]->slider->getValue(), -20.0);
 
