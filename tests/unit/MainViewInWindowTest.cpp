@@ -442,6 +442,58 @@ TEST_F(MainViewInWindow, DeviceMenuResetsTheCardIdAndRefreshes)
     EXPECT_EQ(view->productBox->getSelectedItemIndex(), 2);
 }
 
+TEST_F(MainViewInWindow, PopupClickOnTheMixerOpensTheDeviceMenuAndDismissingItChangesNothing)
+{
+    open();
+    // The veil kept away, as the hidden key does, so the section gets the press.
+    gOverlayPinnedOff = gOverlayHidden = true;
+    auto& mixer = view->mixerSection;
+    ASSERT_TRUE(runLoopUntil([&] { return ! mixer.popupLabel->isVisible(); }, 2000));
+
+    // Where the section's own background shows between or below its panels.
+    juce::Point<int> bare { -1, -1 };
+    for (int y = mixer.getHeight() - 1; y >= 0 && bare.x < 0; --y)
+        for (int x = 0; x < mixer.getWidth() && bare.x < 0; x += 3)
+            if (mixer.getComponentAt(x, y) == &mixer)
+                bare = { x, y };
+    ASSERT_GE(bare.x, 0) << "no part of the section's background is open to the mouse";
+
+    const auto stateBefore = host.getState().createCopy();
+    const int queuedBefore = gSendQueue.getNumChildren();
+    auto* modelBefore = view->menuBarModel.get();
+    const struct
+    {
+        const char* what;
+        ModifierKeys mods;
+        bool opens;
+    } presses[] = { { "right button", ModifierKeys::rightButtonModifier, true },
+                    { "left button", ModifierKeys::leftButtonModifier, false },
+                    { "right button again", ModifierKeys::rightButtonModifier, true } };
+    for (const auto& p : presses)
+    {
+        SCOPED_TRACE(p.what);
+        gesture::click(mixer, bare.toFloat(), p.mods);
+        releaseKeys(mixer);
+        if (! p.opens)
+        {
+            settle(300);
+            EXPECT_FALSE(isMenuShowing());
+            continue;
+        }
+        const auto items = shownMenuItems();
+        ASSERT_EQ(items.size(), 2u);
+        EXPECT_EQ(items[0].text, "RESET TO DEFAULT");
+        EXPECT_EQ(items[1].text, "REMOVE THIS DAW");
+        settle(300);
+        pressKey(*window, KeyPress(KeyPress::escapeKey));
+        ASSERT_TRUE(runLoopUntil([] { return ! isMenuShowing(); }, 1000));
+        settle(100);
+    }
+    EXPECT_TRUE(host.getState().isEquivalentTo(stateBefore));
+    EXPECT_EQ(gSendQueue.getNumChildren(), queuedBefore);
+    EXPECT_EQ(view->menuBarModel.get(), modelBefore) << "no action of the menu ran";
+}
+
 TEST_F(MainViewInWindow, TeardownStoresTheStateClosesThePortsAndLeavesNothingBehind)
 {
     open();
@@ -518,12 +570,20 @@ TEST_F(MainViewInWindow, EveryHookOfTheDeviceLinkReachesTheView)
 
     hooks.setOverlayVisible(false);
     EXPECT_FALSE(mixer.popupLabel->isVisible());
+    hooks.setOverlayVisible(true);
+    EXPECT_TRUE(mixer.popupLabel->isVisible());
+    // Pads outside 0..8 (captions outside 1..9) are no pads.
     hooks.setPadButton(4, true);
     hooks.setPadButton(9, true);
+    hooks.setPadButton(-1, true);
     for (int i = 0; i < MixerSection::kPadCount; ++i)
         EXPECT_EQ(mixer.jinglePads[static_cast<size_t>(i)]->getToggleState(), i == 4) << i;
+    const auto lastCaption = mixer.jinglePads[8]->getButtonText();
     hooks.setPadCaption(1, "Intro");
+    hooks.setPadCaption(10, "None");
+    hooks.setPadCaption(0, "None");
     EXPECT_EQ(mixer.jinglePads[0]->getButtonText(), "Intro");
+    EXPECT_EQ(mixer.jinglePads[8]->getButtonText(), lastCaption);
     hooks.showLevel(-20.0f);
     EXPECT_EQ(mixer.knobs[MixerSection::kLevelMeterKnob]->slider->getValue(), -20.0);
 
