@@ -36,6 +36,42 @@ bool isQuitKey(const juce::KeyPress& key)
 }
 
 //==============================================================================
+QuitKeyInOtherWindows::QuitKeyInOtherWindows(std::function<void()> quitFunction)
+    : quit(std::move(quitFunction))
+{
+    juce::Desktop::getInstance().addFocusChangeListener(this);
+}
+
+QuitKeyInOtherWindows::~QuitKeyInOtherWindows()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener(this);
+    for (auto& w : windows)
+        if (w != nullptr)
+            w->removeKeyListener(this);
+}
+
+void QuitKeyInOtherWindows::globalFocusChanged(juce::Component* focused)
+{
+    if (focused == nullptr)
+        return;
+    auto* top = focused->getTopLevelComponent();
+    windows.removeIf([](const auto& w) { return w == nullptr; });
+    for (auto& w : windows)
+        if (w == top)
+            return;
+    top->addKeyListener(this);
+    windows.add(top);
+}
+
+bool QuitKeyInOtherWindows::keyPressed(const juce::KeyPress& key, juce::Component*)
+{
+    if (! isQuitKey(key))
+        return false;
+    quit();
+    return true;
+}
+
+//==============================================================================
 DemoRunnerApplication::DemoRunnerApplication() = default;
 
 DemoRunnerApplication::~DemoRunnerApplication() { mainWindow.reset(); }
@@ -79,6 +115,11 @@ void DemoRunnerApplication::initialise(const juce::String& commandLine)
         return;
     }
     mainWindow = std::move(window);
+    quitKeyInOtherWindows = std::make_unique<QuitKeyInOtherWindows>([this] {
+        // Once: a key held down repeats.
+        if (mainWindow != nullptr && mainWindow->isVisible())
+            systemRequestedQuit();
+    });
 
     instanceChannel = std::make_unique<InstanceChannel>();
     instanceChannel->listen([] {
@@ -98,6 +139,7 @@ void DemoRunnerApplication::shutdown()
         return;
     }
     instanceChannel.reset();
+    quitKeyInOtherWindows.reset();
     mainWindow.reset();
 }
 

@@ -9,6 +9,23 @@ class DemoTaskbarComponent;
 class InstanceChannel;
 class MainComponent;
 
+// Ctrl+Q also in the windows that open above the main window (message boxes,
+// file choosers, dialogs), whose modal loops keep the key from the main
+// window: it asks the application to quit as the main window does.
+class QuitKeyInOtherWindows : private juce::FocusChangeListener, private juce::KeyListener
+{
+public:
+    explicit QuitKeyInOtherWindows(std::function<void()> quit);
+    ~QuitKeyInOtherWindows() override;
+
+private:
+    void globalFocusChanged(juce::Component* focusedComponent) override;
+    bool keyPressed(const juce::KeyPress& key, juce::Component* originatingComponent) override;
+
+    std::function<void()> quit;
+    juce::Array<juce::Component::SafePointer<juce::Component>> windows;
+};
+
 class DemoRunnerApplication : public juce::JUCEApplication
 {
 public:
@@ -36,6 +53,7 @@ private:
 
     std::unique_ptr<MainAppWindow> mainWindow;
     std::unique_ptr<InstanceChannel> instanceChannel;
+    std::unique_ptr<QuitKeyInOtherWindows> quitKeyInOtherWindows;
     std::unique_ptr<juce::InterProcessLock> workerFallbackLock;
     bool initialised = false;
 };

@@ -35,6 +35,17 @@ void showMessageBox(juce::MessageBoxIconType kind, const juce::String& title,
     window.runModalLoop();
 }
 
+void showMessageBoxAsync(juce::MessageBoxIconType kind, const juce::String& title, const juce::String& message)
+{
+    if (auto& answer = modalSeam().messageBox)
+    {
+        answer(kind, title, message);
+        return;
+    }
+
+    juce::AlertWindow::showMessageBoxAsync(kind, title, message);
+}
+
 bool askQuestion(const juce::String& title, const juce::String& message, const juce::String& okText,
                  const juce::String& cancelText)
 {

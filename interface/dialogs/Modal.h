@@ -47,6 +47,10 @@ void showMessageBox(juce::MessageBoxIconType kind, const juce::String& title,
 void showMessageBox(juce::MessageBoxIconType kind, const juce::String& title,
                     const juce::String& message, const juce::String& buttonText, juce::LookAndFeel& look);
 
+// The same without waiting: returns at once and the box stays until closed.
+// Through the seam it is answered at once like the others.
+void showMessageBoxAsync(juce::MessageBoxIconType kind, const juce::String& title, const juce::String& message);
+
 bool askQuestion(const juce::String& title, const juce::String& message, const juce::String& okText,
                  const juce::String& cancelText);
 

@@ -9,11 +9,11 @@
 #include "device/Host.h"
 #include "device/LevelMeter.h"
 #include "device/SendQueue.h"
-#include "device/ViewHooks.h"
 #include "interface/controls/ButtonKinds.h"
 #include "interface/controls/ComponentIds.h"
 #include "interface/look/Fonts.h"
 #include "interface/look/UiScale.h"
+#include "interface/view/MainComp.h"
 
 #include <cmath>
 #include <limits>
@@ -391,7 +391,9 @@ MixerSection::MixerSection()
     popupLabel->setJustificationType(juce::Justification::centred);
     popupLabel->setFont(gUiFont().withHeight(20.0f));
 
-    installHooks();
+    // The device link reaches the controls through the view hooks, which the
+    // main view installs; the section switches reach them through these links.
+    setSwitchLinks(this);
 
     gMixerReady = true;
     gSendEnabled = false;
@@ -405,12 +407,6 @@ MixerSection::~MixerSection()
     // Nothing outside may reach the controls once they go.
     if (switchLinks() == this)
         setSwitchLinks(nullptr);
-    auto& hooks = viewHooks();
-    hooks.bindControls = nullptr;
-    hooks.setOverlayVisible = nullptr;
-    hooks.showLevel = nullptr;
-    hooks.setPadButton = nullptr;
-    hooks.setPadCaption = nullptr;
 }
 
 void MixerSection::buildPanels()
@@ -554,32 +550,15 @@ void MixerSection::buildButtons()
     }
 }
 
-void MixerSection::installHooks()
-{
-    setSwitchLinks(this);
-
-    auto& hooks = viewHooks();
-    hooks.bindControls = [this](int slot, int mode, bool repaintAfter) { bindControlsToState(slot, mode, repaintAfter); };
-    hooks.setOverlayVisible = [this](bool visible) { popupLabel->setVisible(visible); };
-    hooks.showLevel = [this](float decibels) {
-        knobs[kLevelMeterKnob]->slider->setValue(decibels, juce::dontSendNotification);
-    };
-    hooks.setPadButton = [this](int pad, bool on) {
-        if (isWithin(pad, 0, kPadCount - 1))
-            jinglePads[static_cast<size_t>(pad)]->setToggleState(on, juce::dontSendNotification);
-    };
-    hooks.setPadCaption = [this](int slot, const juce::String& name) {
-        if (isWithin(slot, 1, kPadCount))
-            jinglePads[static_cast<size_t>(slot - 1)]->setBaseText(name);
-    };
-}
-
 //==============================================================================
 void MixerSection::mouseMove(const juce::MouseEvent& e) { juce::ignoreUnused(e.getScreenPosition()); }
 
-void MixerSection::mouseDown(const juce::MouseEvent&)
+void MixerSection::mouseDown(const juce::MouseEvent& e)
 {
-    // The main view's menu on a popup-menu click comes with the main view.
+    // Only presses on the section's own background arrive here; the panels
+    // and controls keep theirs.
+    if (e.mods.isPopupMenu())
+        showMainCompMenu();
 }
 
 void MixerSection::paint(juce::Graphics& g)

@@ -32,6 +32,8 @@ public:
     ~MixerSection() override;
 
     void mouseMove(const juce::MouseEvent&) override;
+    // A popup-menu click (as the platform counts one) opens the main view's
+    // device menu, when there is a main view.
     void mouseDown(const juce::MouseEvent&) override;
     void paint(juce::Graphics&) override;
     void resized() override;
@@ -95,7 +97,6 @@ private:
     void buildPanels();
     void buildKnobs();
     void buildButtons();
-    void installHooks();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MixerSection)
 };

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The window's close button (sent by the window manager) and Ctrl+Q end the
-# application as the tray's "Quit" does: exit code 0, the state stored once,
-# no window of the application left.
+# The window's close button (sent by the window manager), Ctrl+Q and the File
+# menu's Quit end the application as the tray's "Quit" does: exit code 0, the
+# state stored once, no window of the application left.
 set -euo pipefail
 source "$(dirname "$0")/session.bash"
 
@@ -18,7 +18,14 @@ ctrl_q() {
     wait_for_exit
 }
 
-for way in close_button ctrl_q; do
+menu_quit() {
+    xdotool mousemove --window "$win" 20 12 click 1
+    for _ in $(seq 1 50); do menu_is_open && break; sleep 0.05; done
+    xdotool key Down Down Down Down Down Return
+    wait_for_exit
+}
+
+for way in close_button ctrl_q menu_quit; do
     start_app
     wait_for_window '^Vexlo'
     sleep 0.3

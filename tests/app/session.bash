@@ -64,10 +64,10 @@ quit_with_ctrl_q() {
 }
 
 # A private X server for this test alone, so that a tray or a window manager
-# started for it reaches no other test.
+# started for it reaches no other test; the screen size may be given (WxH).
 own_display() {
-    local file="$work/display"
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$file" >/dev/null 2>&1 &
+    local file="$work/display" size=${1:-1920x1080}
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$file" >/dev/null 2>&1 &
     helper_pids+=($!)
     for _ in $(seq 1 100); do
         [[ -s "$file" ]] && break

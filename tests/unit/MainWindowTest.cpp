@@ -19,7 +19,8 @@ TEST(MainWindow, SizeLimitsAndCentring)
 
 TEST(MainWindow, WindowTakesItsTitleSizeAndResizeLimits)
 {
-    DemoRunnerApplication::MainAppWindow window("Vexlo");
+    // A plain view: the product view resizes the window by its own rule.
+    DemoRunnerApplication::MainAppWindow window("Vexlo", [] { return std::make_unique<juce::Component>(); });
     EXPECT_TRUE(window.hasProductView);
     EXPECT_TRUE(window.isOnDesktop());
     EXPECT_TRUE(window.isVisible());

@@ -462,6 +462,10 @@ TEST_F(MixerActionsInWindow, JingleMenuLoadsRenamesAndSends)
     };
     juce::StringArray entryTitles, entryTexts;
     std::optional<juce::String> typed;
+    // The library names the pad through the view, as the main view installs it.
+    viewHooks().setPadCaption = [this](int slot, const juce::String& name) {
+        section->jinglePads[static_cast<size_t>(slot - 1)]->setBaseText(name);
+    };
     modalSeam().textEntry = [&](const juce::String& title, const juce::String&, const juce::String& initial) {
         entryTitles.add(title);
         entryTexts.add(initial);

@@ -307,34 +307,39 @@ TEST_F(MixerSectionTest, PaintsTheBackgroundAndRefreshesItsTextsInTheLanguageSho
     }
 }
 
-TEST_F(MixerSectionTest, TheDeviceLinkReachesTheSectionThroughItsHooksWhileItLives)
+TEST_F(MixerSectionTest, TheViewHooksStayTheViews)
 {
+    // The main view installs every hook and clears them when it goes; a
+    // section made or destroyed under it neither takes them over nor clears them.
+    mixer.reset();
+    int calls = 0;
     auto& hooks = viewHooks();
-    ASSERT_TRUE(hooks.bindControls && hooks.setOverlayVisible && hooks.showLevel && hooks.setPadButton
-                && hooks.setPadCaption);
-    hooks.setOverlayVisible(false);
-    EXPECT_FALSE(mixer->popupLabel->isVisible());
-    hooks.setOverlayVisible(true);
+    hooks.bindControls = [&](int, int, bool) { ++calls; };
+    hooks.setOverlayVisible = [&](bool) { ++calls; };
+    hooks.showLevel = [&](float) { ++calls; };
+    hooks.setPadButton = [&](int, bool) { ++calls; };
+    hooks.setPadCaption = [&](int, const juce::String&) { ++calls; };
+    const auto callAll = [&] {
+        calls = 0;
+        ASSERT_TRUE(hooks.bindControls && hooks.setOverlayVisible && hooks.showLevel && hooks.setPadButton
+                    && hooks.setPadCaption);
+        hooks.bindControls(1, 2, false);
+        hooks.setOverlayVisible(false);
+        hooks.showLevel(-12.0f);
+        hooks.setPadButton(3, true);
+        hooks.setPadCaption(2, "Hello");
+        EXPECT_EQ(calls, 5);
+    };
+
+    mixer = std::make_unique<MixerSection>();
+    callAll();
     EXPECT_TRUE(mixer->popupLabel->isVisible());
-
-    hooks.setPadButton(3, true);
-    hooks.setPadButton(9, true); // no such pad
-    hooks.setPadButton(-1, true);
-    for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(mixer->jinglePads[static_cast<size_t>(i)]->getToggleState(), i == 3) << i;
-    hooks.setPadCaption(2, "Hello");
-    hooks.setPadCaption(10, "None");
-    EXPECT_EQ(mixer->jinglePads[1]->getButtonText(), "Hello");
-    EXPECT_EQ(mixer->jinglePads[8]->getButtonText(), "9");
-
-    hooks.showLevel(-12.0f);
-    EXPECT_EQ(knob(18).slider->getValue(), -12.0);
-    hooks.bindControls(1, 2, false);
-    EXPECT_EQ(knob(5).nodes[0], ctl(2, 14));
+    EXPECT_FALSE(mixer->jinglePads[3]->getToggleState());
+    EXPECT_TRUE(knob(5).nodes.isEmpty());
+    EXPECT_EQ(switchLinks(), mixer.get());
 
     mixer.reset();
-    EXPECT_FALSE(hooks.bindControls || hooks.setOverlayVisible || hooks.showLevel || hooks.setPadButton
-                 || hooks.setPadCaption);
+    callAll();
     EXPECT_EQ(switchLinks(), nullptr);
 }
 
@@ -506,7 +511,9 @@ TEST_F(MixerSectionTest, SwitchesFollowTheirNodeAndItsLock)
 TEST_F(MixerSectionTest, RepliesMoveTheControlsAtTheNextRefreshWithoutAnEcho)
 {
     ProtocolCard protocol(*card, kDefaultProductId, "Aurel 1");
+    // As the main view installs them.
     viewHooks().refresh = [this] { mixer->bindControlsToState(1, gCurrentMode, true); };
+    viewHooks().showLevel = [this](float db) { knob(18).slider->setValue(db, juce::dontSendNotification); };
     bind(1);
     gSendEnabled = true;
     const auto before = card->receivedCount();
