@@ -85,7 +85,37 @@ juce::PropertiesFile* AppSettings::store()
         prepared = true;
         prepareStoreFiles();
     }
-    return getCommonSettings(true);
+    // What the framework's getCommonSettings(true) decides, by a cheaper save.
+    auto* common = getCommonSettings(false);
+    if (commonWritable == 0)
+        commonWritable = common != nullptr && saveAsRead(*common) ? 1 : -1;
+    return commonWritable > 0 ? common : getUserSettings();
+}
+
+bool AppSettings::saveAsRead(juce::PropertiesFile& file)
+{
+    // The framework finds out whether the common store can be written by
+    // saving it, which re-encodes the whole state. A file it read whole and
+    // that nothing has changed since holds what it would write: rewriting its
+    // own bytes takes the same steps (temporary beside it, flushed, moved over
+    // it), so it fails where that save fails. Anything else is saved as usual.
+    const auto& target = file.getFile();
+    juce::MemoryBlock bytes;
+    if (! file.isValidFile() || file.needsToBeSaved() || ! target.existsAsFile() || ! target.loadFileAsData(bytes))
+        return file.save();
+
+    const juce::ScopedLock lock(file.getLock());
+    const juce::TemporaryFile temporary(target);
+    {
+        juce::FileOutputStream out(temporary.getFile());
+        if (! out.openedOk())
+            return false;
+        out.write(bytes.getData(), bytes.getSize());
+        out.flush();
+        if (out.getStatus().failed())
+            return false;
+    }
+    return temporary.overwriteTargetFileWithTemporary();
 }
 
 void AppSettings::prepareStoreFiles()
@@ -142,11 +172,18 @@ juce::File AppSettings::getFolderOverride() { return folderOverride(); }
 //==============================================================================
 juce::ValueTree mergeStoredState(const juce::ValueTree& preset, const juce::XmlElement* savedXml)
 {
+    if (savedXml == nullptr)
+        return mergeStoredState(preset, juce::ValueTree(), false);
+    return mergeStoredState(preset, juce::ValueTree::fromXml(*savedXml), true);
+}
+
+juce::ValueTree mergeStoredState(const juce::ValueTree& preset, const juce::ValueTree& saved, bool stored)
+{
     const bool presetUsable = preset.isValid() && preset.getNumChildren() >= 3;
     bool writeVersion = false;
     juce::ValueTree state;
 
-    if (savedXml == nullptr)
+    if (! stored)
     {
         if (presetUsable)
         {
@@ -156,8 +193,6 @@ juce::ValueTree mergeStoredState(const juce::ValueTree& preset, const juce::XmlE
     }
     else
     {
-        const auto saved = juce::ValueTree::fromXml(*savedXml);
-
         if (! saved.isValid() || saved.getNumChildren() < 3)
         {
             state = preset;
@@ -235,10 +270,12 @@ void Host::Impl::loadState()
 {
     auto* store = settings.store();
 
-    const auto preset = juce::ValueTree::fromXml(readAssetAsString(kPresetResource, false));
-    const auto savedXml = store != nullptr ? store->getXmlValue(kStateKey) : nullptr;
+    // Both read straight into trees; what the framework's parser would make of them.
+    const auto preset = readTreeFromXml(readAssetAsString(kPresetResource, false));
+    const auto saved = store != nullptr ? readTreeFromXml(store->getValue(kStateKey)) : juce::ValueTree();
 
-    state = mergeStoredState(preset, savedXml.get());
+    // A stored value that is not XML counts as nothing stored, as getXmlValue has it.
+    state = mergeStoredState(preset, saved, saved.isValid());
     takeModeFromState(state);
 }
 

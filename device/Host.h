@@ -26,7 +26,9 @@ public:
 
 private:
     void prepareStoreFiles();
+    static bool saveAsRead(juce::PropertiesFile& file);
     bool prepared = false;
+    int commonWritable = 0; // 0 not known yet, 1 the common store, -1 the user's
 };
 
 struct SlotsRef
@@ -82,6 +84,8 @@ public:
 // apart from the store so they can be checked on trees of one's own.
 // savedXml is what the store holds under "state", or null when it holds none.
 juce::ValueTree mergeStoredState(const juce::ValueTree& preset, const juce::XmlElement* savedXml);
+// The same with the stored tree already read; stored false when there is none.
+juce::ValueTree mergeStoredState(const juce::ValueTree& preset, const juce::ValueTree& saved, bool stored);
 
 // Sets gCurrentMode from the root's "mode" when it names a mode.
 void takeModeFromState(const juce::ValueTree& state);

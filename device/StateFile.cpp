@@ -3,7 +3,10 @@
 #include "device/Constants.h"
 
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace NsVexlo
@@ -30,6 +33,19 @@ class PlainXmlReader
 public:
     PlainXmlReader(std::string_view t, int maxDepth) : text(t), limit(static_cast<size_t>(juce::jmax(0, maxDepth))) {}
 
+    // Reads as read() does and also builds the tree the framework would make
+    // of the text (parseXML, then ValueTree::fromXml). Invalid when the text
+    // is not plain XML or holds what only the framework's own conversion
+    // gives the right meaning to: an attribute named twice or one whose name
+    // starts "base64:".
+    juce::ValueTree readTree()
+    {
+        building = true;
+        if (! read() || ! built.isValid())
+            return {};
+        return built;
+    }
+
     bool read()
     {
         std::vector<std::string_view> open;
@@ -43,7 +59,10 @@ public:
                 return false;
             if (startsWith("<?") || startsWith("<!--"))
             {
-                if (! skipPast(startsWith("<?") ? "?>" : "-->"))
+                // The end is looked for after the opening, as the framework does.
+                const bool instruction = startsWith("<?");
+                pos += instruction ? 2 : 4;
+                if (! skipPast(instruction ? "?>" : "-->"))
                     return false;
             }
             else if (startsWith("<!"))
@@ -58,6 +77,8 @@ public:
                 if (open.empty() || name != open.back() || ! skipChar('>'))
                     return false;
                 open.pop_back();
+                if (building)
+                    trees.pop_back();
             }
             else
             {
@@ -66,10 +87,25 @@ public:
                 ++pos;
                 const auto name = readName();
                 bool empty = false;
-                if (name.empty() || ! readAttributes(empty))
+                if (name.empty())
                     return false;
+                if (building)
+                    trees.emplace_back(identifierFor(name));
+                if (! readAttributes(empty))
+                    return false;
+                if (building)
+                {
+                    // Attached once its properties are set: setting one on a
+                    // tree with a parent tells every tree above it.
+                    if (trees.size() == 1)
+                        built = trees.back();
+                    else
+                        trees[trees.size() - 2].appendChild(trees.back(), nullptr);
+                }
                 if (! empty)
                     open.push_back(name);
+                else if (building)
+                    trees.pop_back();
             }
         }
     }
@@ -124,14 +160,29 @@ private:
             }
             if (skipChar('>'))
                 return true;
-            if (! spaced || readName().empty())
+            if (! spaced)
+                return false;
+            const auto name = readName();
+            if (name.empty())
                 return false;
             skipSpace();
             if (! skipChar('='))
                 return false;
             skipSpace();
+            value.clear();
+            escaped = false;
             if (! readQuoted())
                 return false;
+            if (building)
+            {
+                const auto id = identifierFor(name);
+                auto& tree = trees.back();
+                if (name.substr(0, 7) == "base64:" || tree.hasProperty(id))
+                    return false;
+                const char* start = escaped ? value.data() : text.data() + quotedStart;
+                const auto end = start + (escaped ? value.size() : pos - 1 - quotedStart);
+                tree.setProperty(id, juce::String(juce::CharPointer_UTF8(start), juce::CharPointer_UTF8(end)), nullptr);
+            }
         }
     }
 
@@ -140,25 +191,44 @@ private:
         if (atEnd() || (text[pos] != '"' && text[pos] != '\''))
             return false;
         const char quote = text[pos++];
+        quotedStart = pos;
         while (! atEnd() && text[pos] != quote)
         {
             if (text[pos] == '<')
                 return false;
             if (text[pos] != '&')
+            {
+                if (building && escaped)
+                    value.push_back(text[pos]);
                 ++pos;
-            else if (! readReference())
-                return false;
+            }
+            else
+            {
+                if (building && ! escaped)
+                {
+                    // The plain text so far, then what each reference stands for.
+                    escaped = true;
+                    value.assign(text.data() + quotedStart, pos - quotedStart);
+                }
+                if (! readReference())
+                    return false;
+            }
         }
         return skipChar(quote);
     }
 
-    // The five named references and character references; moves past it.
+    // The five named references and character references; moves past it and
+    // adds what it stands for to the value.
     bool readReference()
     {
-        for (std::string_view named : { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" })
-            if (startsWith(named))
+        static constexpr std::pair<std::string_view, char> named[] = {
+            { "&amp;", '&' }, { "&lt;", '<' }, { "&gt;", '>' }, { "&quot;", '"' }, { "&apos;", '\'' }
+        };
+        for (const auto& [reference, c] : named)
+            if (startsWith(reference))
             {
-                pos += named.size();
+                pos += reference.size();
+                value.push_back(c);
                 return true;
             }
         if (! startsWith("&#"))
@@ -174,18 +244,58 @@ private:
                 break;
             code = code * (hex ? 16 : 10) + d;
         }
-        return digits > 0 && code >= 1 && code <= 0x10FFFF && skipChar(';');
+        if (digits == 0 || code < 1 || code > 0x10FFFF || ! skipChar(';'))
+            return false;
+        if (building)
+        {
+            char utf8[8] = {};
+            juce::CharPointer_UTF8 out(utf8);
+            out.write(static_cast<juce::juce_wchar>(code));
+            value.append(utf8, static_cast<size_t>(out.getAddress() - utf8));
+        }
+        return true;
+    }
+
+    // The framework looks every name up in its pool; a state tree uses a few
+    // dozen names thousands of times.
+    juce::Identifier identifierFor(std::string_view name)
+    {
+        const auto found = identifiers.find(name);
+        if (found != identifiers.end())
+            return found->second;
+        juce::Identifier id(juce::String::fromUTF8(name.data(), static_cast<int>(name.size())));
+        identifiers.emplace(name, id);
+        return id;
     }
 
     std::string_view text;
     size_t limit;
     size_t pos = 0;
+
+    bool building = false;
+    juce::ValueTree built;
+    std::vector<juce::ValueTree> trees;
+    std::string value; // an attribute's text once it holds a reference
+    bool escaped = false;
+    size_t quotedStart = 0;
+    std::unordered_map<std::string_view, juce::Identifier> identifiers;
 };
 } // namespace
 
 bool isPlainXml(const juce::String& xmlText, int maxDepth)
 {
     return PlainXmlReader({ xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8() }, maxDepth).read();
+}
+
+juce::ValueTree readPlainXmlTree(const juce::String& xmlText, int maxDepth)
+{
+    return PlainXmlReader({ xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8() }, maxDepth).readTree();
+}
+
+juce::ValueTree readTreeFromXml(const juce::String& xmlText)
+{
+    auto tree = readPlainXmlTree(xmlText, kMaxStateFileDepth);
+    return tree.isValid() ? tree : juce::ValueTree::fromXml(xmlText);
 }
 
 bool isStoreSafeToOpen(const juce::File& file)

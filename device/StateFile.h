@@ -22,6 +22,14 @@ constexpr juce::int64 kMaxStateFileBytes = 16 * 1024 * 1024;
 // expands entities into elements and can loop forever on broken markup.
 bool isPlainXml(const juce::String& xmlText, int maxDepth);
 
+// The tree that ValueTree::fromXml makes of plain XML, read without the
+// framework's document in between; invalid when the text is not plain XML (or
+// names an attribute twice, or one "base64:...").
+juce::ValueTree readPlainXmlTree(const juce::String& xmlText, int maxDepth);
+
+// ValueTree::fromXml of the text, by the quicker reader when it can.
+juce::ValueTree readTreeFromXml(const juce::String& xmlText);
+
 // Whether the framework may open the file as the settings store: within the
 // size limit, valid UTF-8 and plain XML. Its store reader also crashes on an
 // element that follows text and holds elements (it rewrites each value as

@@ -80,11 +80,11 @@ CommonKnob::CommonKnob(juce::String captionText, double minimum, double maximum)
     slider->setDoubleClickReturnValue(true, 0.0, juce::ModifierKeys::altModifier);
 
     slider->setActiveTextColour(kKnobAccentColour);
-    slider->setColour(juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
-    slider->setColour(juce::Slider::textBoxHighlightColourId, kKnobAccentColour);
-    slider->setColour(juce::Slider::thumbColourId, juce::Colours::transparentBlack);
-    slider->setColour(juce::Slider::rotarySliderFillColourId, kPaletteYellowGreen);
-    slider->setColour(juce::Slider::rotarySliderOutlineColourId, kPaletteBackground);
+    slider->setColours({ { juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack },
+                         { juce::Slider::textBoxHighlightColourId, kKnobAccentColour },
+                         { juce::Slider::thumbColourId, juce::Colours::transparentBlack },
+                         { juce::Slider::rotarySliderFillColourId, kPaletteYellowGreen },
+                         { juce::Slider::rotarySliderOutlineColourId, kPaletteBackground } });
 }
 
 CommonKnob::~CommonKnob() { slider->removeMouseListener(this); }

@@ -102,6 +102,16 @@ void MySlider::setActiveColour(bool shown)
     applyTextColours();
 }
 
+void MySlider::setColours(std::initializer_list<std::pair<int, juce::Colour>> colours)
+{
+    {
+        const juce::ScopedValueSetter<bool> quiet(settingTextColour, true);
+        for (const auto& [id, colour] : colours)
+            setColour(id, colour);
+    }
+    colourChanged();
+}
+
 void MySlider::colourChanged()
 {
     if (! settingTextColour)

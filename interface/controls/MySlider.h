@@ -41,6 +41,9 @@ public:
     void setInterval(double interval);
 
     void setActiveTextColour(juce::Colour);
+    // Sets several colours with one rebuild of the text box: the framework
+    // rebuilds it at every colour change.
+    void setColours(std::initializer_list<std::pair<int, juce::Colour>> colours);
     // Shows the value text in the active colour, or hides it (transparent).
     void setActiveColour(bool shown);
 

@@ -1,7 +1,7 @@
 // Loads arbitrary bytes as a project file and checks that a refused file
 // leaves the live state as it was, that an accepted one has the state tree's
 // shape, and that what the plain-XML check lets through parses, no deeper
-// than its limit.
+// than its limit, and that the quick tree reader agrees with the framework.
 #include "device/Host.h"
 #include "device/StateFile.h"
 #include "support/StateTreeFixture.h"
@@ -64,5 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (xml == nullptr || depthOf(*xml) > kMaxStateFileDepth)
             __builtin_trap();
     }
+
+    // What the quick reader takes, it reads into the tree the framework makes.
+    const auto quick = readPlainXmlTree(text, kMaxStateFileDepth);
+    if (quick.isValid() && ! quick.isEquivalentTo(juce::ValueTree::fromXml(text)))
+        __builtin_trap();
     return 0;
 }

@@ -81,6 +81,62 @@ TEST(StateFiles, OnlyPlainXmlReachesTheParser)
     EXPECT_FALSE(isPlainXml(deep(50000), kMaxStateFileDepth));
 }
 
+// Same type, properties in the same order with the same text, same children.
+bool sameTree(const juce::ValueTree& a, const juce::ValueTree& b)
+{
+    if (a.isValid() != b.isValid() || a.getType() != b.getType() || a.getNumProperties() != b.getNumProperties()
+        || a.getNumChildren() != b.getNumChildren())
+        return false;
+    for (int i = 0; i < a.getNumProperties(); ++i)
+    {
+        const auto name = a.getPropertyName(i);
+        if (name != b.getPropertyName(i) || ! a[name].isString() || ! b[name].isString()
+            || a[name].toString() != b[name].toString())
+            return false;
+    }
+    for (int i = 0; i < a.getNumChildren(); ++i)
+        if (! sameTree(a.getChild(i), b.getChild(i)))
+            return false;
+    return true;
+}
+
+TEST(StateFiles, QuickReaderMakesTheFrameworksTree)
+{
+    const auto preset = readAssetAsString("Vexlo/preset/preset.xml", false);
+    ASSERT_GT(preset.length(), 10000);
+    const auto stored = juce::ValueTree::fromXml(preset).createXml()->toString(
+        juce::XmlElement::TextFormat().singleLine().withoutHeader());
+
+    struct Case
+    {
+        juce::String text;
+        bool quick; // read without the framework's parser
+    };
+    const Case cases[] = {
+        { preset, true },
+        { stored, true },
+        { juce::CharPointer_UTF8("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- c --><r a = 'x&amp;&lt;&gt;&quot;&apos;y'"
+                                 " b=\"&#233;&#x1F600;\xc3\xa9\" c=''><s/><!-- --><t u=\"1\"></t><?pi x?></r>\n"),
+          true },
+        { "<r a=\"1\" a=\"2\"/>", false },               // the framework keeps both
+        { "<r base64:a=\"AAAA\"/>", false },              // the framework decodes it
+        { "<!-- <?xml ?> --><r/>", true },
+        { "<!--><r/><!-- -->", false },                    // one comment to the end
+        { "<r a=\"&AMP;\"/>", false },
+        { "<r>text</r>", false },
+        { "", false },
+        { "not xml", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text.substring(0, 80).toStdString());
+        const auto framework = juce::ValueTree::fromXml(c.text);
+        EXPECT_EQ(readPlainXmlTree(c.text, kMaxStateFileDepth).isValid(), c.quick);
+        EXPECT_TRUE(sameTree(readTreeFromXml(c.text), framework));
+    }
+    EXPECT_TRUE(readTreeFromXml(preset).isEquivalentTo(juce::ValueTree::fromXml(preset)));
+}
+
 TEST_F(StoreFiles, UnreadableStoreIsKeptAsideAndTheUserToldOnce)
 {
     // A store as the application writes it, to spoil in several ways.
@@ -157,6 +213,44 @@ TEST_F(StoreFiles, StaleTemporariesOfAnInterruptedSaveAreRemoved)
     EXPECT_TRUE(fresh.exists());
     EXPECT_TRUE(other.exists());
     EXPECT_TRUE(foreign.exists());
+    settle();
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_F(StoreFiles, OpeningTheStoreWritesItWhereTheFrameworkWould)
+{
+    // Nothing stored yet: the framework's empty store is written.
+    {
+        AppSettings first;
+        EXPECT_EQ(first.store(), first.getCommonSettings(false));
+        ASSERT_TRUE(store().existsAsFile());
+        EXPECT_NE(juce::parseXMLIfTagMatches(store(), "PROPERTIES"), nullptr);
+        auto xml = presetState().createXml();
+        first.store()->setValue("state", xml.get());
+        ASSERT_TRUE(first.store()->saveIfNeeded());
+    }
+
+    // A store as the framework wrote it is written again unchanged, through a new file.
+    const auto bytes = store().loadFileAsString();
+    const auto identifier = store().getFileIdentifier();
+    {
+        AppSettings again;
+        EXPECT_EQ(again.store(), again.getCommonSettings(false));
+        EXPECT_EQ(store().loadFileAsString(), bytes);
+        EXPECT_NE(store().getFileIdentifier(), identifier);
+        EXPECT_TRUE(juce::ValueTree::fromXml(*again.store()->getXmlValue("state")).isEquivalentTo(presetState()));
+    }
+
+    // Where the common store cannot be written, the user's takes its place.
+    const auto blocker = settings.folder().getChildFile("a file");
+    ASSERT_TRUE(blocker.replaceWithText("not a folder"));
+    AppSettings::setFolderOverride(blocker.getChildFile("store"));
+    {
+        AppSettings blocked;
+        EXPECT_EQ(blocked.store(), blocked.getUserSettings());
+        EXPECT_NE(blocked.store(), blocked.getCommonSettings(false));
+    }
+    AppSettings::setFolderOverride(settings.folder());
     settle();
     EXPECT_TRUE(messages.isEmpty());
 }
