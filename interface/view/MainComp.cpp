@@ -109,7 +109,6 @@ MainLayout computeMainLayout(juce::Rectangle<int> userArea, int width, int heigh
 MainComp::MainComp(int productId)
 {
     setOpaque(true);
-    tooltipWindow.setMillisecondsBeforeTipAppears(333);
 
     gMainComp = this;
     if (! isSupportedModel(gWantedProductId))

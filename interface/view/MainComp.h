@@ -8,6 +8,7 @@
 #include "interface/mixer/MixerSection.h"
 #include "interface/pages/HotkeyPage.h"
 #include "interface/pages/MidiPage.h"
+#include "interface/view/HoverTooltips.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -106,7 +107,7 @@ public:
     MixerSection mixerSection;
     std::unique_ptr<MidiPage> midiPage;
     std::unique_ptr<HotkeyPage> hotkeyPage;
-    juce::TooltipWindow tooltipWindow { this, 700 };
+    HoverTooltips tooltips { *this, 333 };
     juce::Image logoImage;
     std::array<juce::Image, 3> deviceImages;
     KorvelLogo korvelLogo;

@@ -729,3 +729,50 @@ TEST_F(MainViewInWindow, CardReplyDuringAKnobDragLeavesCardAndViewAgreeing)
     EXPECT_EQ(card.getValue(0, number), wire.bytes[8])
         << "shown " << shown << ", sent " << log << "; after the reply " << afterReply;
 }
+
+TEST_F(MainViewInWindow, TooltipWindowLivesOnlyWhileThePointerMoves)
+{
+    open();
+    // The pointer moved by another client of the display server, as a mouse
+    // would move it (the motion of a warp made by this process itself did
+    // not reach the view here).
+    const auto pointerTo = [](juce::Point<int> p) {
+        juce::ChildProcess mover;
+        ASSERT_TRUE(mover.start(juce::StringArray { "xdotool", "mousemove", juce::String(p.x), juce::String(p.y) }));
+        mover.waitForProcessToFinish(3000);
+        settle(30);
+    };
+    const auto glide = [&](juce::Point<int> from, juce::Point<int> to) {
+        for (int i = 1; i <= 4; ++i)
+            pointerTo(from + (to - from) * i / 4);
+    };
+    const auto shown = [this] {
+        auto* w = view->tooltips.window();
+        return w != nullptr && w->isVisible();
+    };
+    const auto released = [this] { return view->tooltips.window() == nullptr; };
+
+    // At rest on a part without a tip: no tooltip window.
+    const auto bar = view->menuBar->getScreenBounds();
+    const juce::Point<int> plain(bar.getRight() - 10, bar.getCentreY());
+    pointerTo(plain);
+    ASSERT_TRUE(runLoopUntil(released, HoverTooltips::kReleaseAfterMs + 2000));
+
+    // Onto the logo: the window comes and the tip shows, inside the view.
+    const auto logo = view->korvelLogo.getScreenBounds().getCentre();
+    glide(plain, logo);
+    ASSERT_TRUE(runLoopUntil(shown, 3000));
+    EXPECT_EQ(view->tooltips.window()->getParentComponent(), view);
+    EXPECT_TRUE(view->getLocalBounds().contains(view->tooltips.window()->getBounds()));
+
+    // Resting on the control keeps the tip; on a part without one, the tip
+    // goes and the window is released a few seconds later.
+    settle(HoverTooltips::kReleaseAfterMs + 600);
+    ASSERT_TRUE(shown());
+    glide(logo, plain);
+    EXPECT_TRUE(runLoopUntil(released, HoverTooltips::kReleaseAfterMs + 2000));
+
+    // Back to the logo after the release: the tip shows again.
+    glide(plain, logo);
+    EXPECT_TRUE(runLoopUntil(shown, 3000));
+}
