@@ -359,6 +359,36 @@ int roundedF(double v) { return roundToNearest(static_cast<float>(v)); }
 } // namespace
 
 //==============================================================================
+std::unique_ptr<CommonKnob> makeSectionKnob(int k)
+{
+    jassert(k >= 0 && k < MixerSection::kKnobCount);
+    const auto& setup = kKnobSetups[static_cast<size_t>(k)];
+    auto knob = std::make_unique<CommonKnob>(kKnobCaptions[k], setup.constructedMin, setup.constructedMax);
+    auto& s = *knob->slider;
+    if (setup.interval > 0)
+        s.setRange(setup.low, setup.high, setup.interval);
+    if (setup.suffix != nullptr)
+        s.setTextValueSuffix(setup.suffix);
+    if (! std::isnan(setup.doubleClick))
+        s.setDoubleClickReturnValue(true, setup.doubleClick, juce::ModifierKeys::altModifier);
+    knob->setComponentID(setup.componentId);
+    knob->valueScale = setup.valueScale;
+    if (setup.parameter >= 0)
+        knob->deviceConverter = kToDevice[setup.parameter];
+    styleKnobSlider(k, s);
+
+    const auto l = knobLayout(k);
+    knob->setLabelOnTop(l.labelOnTop);
+    knob->setLabelHeightRatio(l.label);
+    knob->setLeftTrimRatio(l.left);
+    knob->setBottomTrimRatio(l.bottom);
+    knob->setReduceXRatio(l.reduceX);
+    knob->setReduceYRatio(l.reduceY);
+    knob->setTextBoxWidthRatio(l.boxWidth);
+    knob->setTextBoxHeightRatio(l.boxHeight);
+    return knob;
+}
+
 MixerSection::MixerSection()
 {
     // The device link lives for the rest of the process; a later section reuses it.
@@ -440,32 +470,8 @@ void MixerSection::buildKnobs()
 {
     for (int k = 0; k < kKnobCount; ++k)
     {
-        const auto& setup = kKnobSetups[static_cast<size_t>(k)];
-        auto knob = std::make_unique<CommonKnob>(kKnobCaptions[k], setup.constructedMin, setup.constructedMax);
-        addAndMakeVisible(*knob);
-        auto& s = *knob->slider;
-        if (setup.interval > 0)
-            s.setRange(setup.low, setup.high, setup.interval);
-        if (setup.suffix != nullptr)
-            s.setTextValueSuffix(setup.suffix);
-        if (! std::isnan(setup.doubleClick))
-            s.setDoubleClickReturnValue(true, setup.doubleClick, juce::ModifierKeys::altModifier);
-        knob->setComponentID(setup.componentId);
-        knob->valueScale = setup.valueScale;
-        if (setup.parameter >= 0)
-            knob->deviceConverter = kToDevice[setup.parameter];
-        styleKnobSlider(k, s);
-
-        const auto l = knobLayout(k);
-        knob->setLabelOnTop(l.labelOnTop);
-        knob->setLabelHeightRatio(l.label);
-        knob->setLeftTrimRatio(l.left);
-        knob->setBottomTrimRatio(l.bottom);
-        knob->setReduceXRatio(l.reduceX);
-        knob->setReduceYRatio(l.reduceY);
-        knob->setTextBoxWidthRatio(l.boxWidth);
-        knob->setTextBoxHeightRatio(l.boxHeight);
-        knobs[static_cast<size_t>(k)] = std::move(knob);
+        knobs[static_cast<size_t>(k)] = makeSectionKnob(k);
+        addAndMakeVisible(*knobs[static_cast<size_t>(k)]);
     }
 }
 

@@ -106,6 +106,10 @@ private:
 // harmony is on, else 0.
 int tuneAlternateSelector();
 
+// Knob k (0 to 27) of the section's knob array, made and configured as the
+// section makes it, not yet bound or placed.
+std::unique_ptr<CommonKnob> makeSectionKnob(int k);
+
 // Store a node in a control's list at position (1 the primary, 2 the
 // alternate) and show it. A position past the end by more than one, or
 // below 1, does nothing.

@@ -10,8 +10,7 @@ namespace vexlo::test
 {
 // The knobs of the mixer section, configured as the section configures them
 // (range, interval, suffix, end texts, sign, colours, style, component IDs,
-// layout ratios), by their index 0 to 27 in the section's knob array. A
-// stand-in until the section itself exists.
+// layout ratios), by their index 0 to 27 in the section's knob array.
 std::unique_ptr<NsVexlo::CommonKnob> makeMixerKnob(int index);
 
 // The size of the panel cell the knob sits in, at the current UI scale.
