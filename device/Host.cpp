@@ -309,4 +309,13 @@ void Host::setDeviceName(const juce::String& name) { impl->deviceName = name; }
 juce::String Host::getDeviceName() const { return impl->deviceName; }
 AppSettings& Host::getSettings() { return impl->settings; }
 
+juce::ValueTree shownModelNode()
+{
+    if (gHost == nullptr)
+        return {};
+    return gHost->getState().getChildWithProperty(idId, stateSlotForModel(gDeviceProductId));
+}
+
+juce::ValueTree shownModeNode() { return shownModelNode().getChildWithProperty(idId, gCurrentMode); }
+
 } // namespace NsVexlo

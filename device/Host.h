@@ -90,4 +90,9 @@ juce::ValueTree mergeStoredState(const juce::ValueTree& preset, const juce::Valu
 // Sets gCurrentMode from the root's "mode" when it names a mode.
 void takeModeFromState(const juce::ValueTree& state);
 
+// The live state's node of the shown card model (gDeviceProductId), and its
+// node of the current mode; invalid without a link or when missing.
+juce::ValueTree shownModelNode();
+juce::ValueTree shownModeNode();
+
 } // namespace NsVexlo

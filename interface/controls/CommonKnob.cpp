@@ -53,11 +53,7 @@ float throughCard(float v, bool pressed, float old, juce::Range<float> shown, To
 
 bool harmonyIsOn()
 {
-    if (gHost == nullptr)
-        return false;
-    const auto mode = gHost->getState()
-                          .getChildWithProperty(idId, stateSlotForModel(gDeviceProductId))
-                          .getChildWithProperty(idId, gCurrentMode);
+    const auto mode = shownModeNode();
     return static_cast<int>(mode.getChildWithProperty(idId, kHarmonySwitchId).getProperty(idValue, 0)) != 0;
 }
 

@@ -48,14 +48,6 @@ std::vector<int> knobsOfSwitch(int id)
     }
 }
 
-juce::ValueTree currentModeNode()
-{
-    if (gHost == nullptr)
-        return {};
-    return gHost->getState()
-        .getChildWithProperty(idId, stateSlotForModel(gDeviceProductId))
-        .getChildWithProperty(idId, gCurrentMode);
-}
 
 int controlValue(const juce::ValueTree& mode, int controlId)
 {
@@ -194,7 +186,7 @@ void Switch::handleClick()
 {
     const int id = getComponentID().getIntValue();
     bool isOn = static_cast<int>(value.getValue()) != 0;
-    const auto mode = currentModeNode();
+    const auto mode = shownModeNode();
 
     // Which tune the shared controls follow: 2 harmony, 1 vocal tune, 0 none.
     int selector = 0;

@@ -58,8 +58,7 @@ void chooseLanguage(bool chinese)
     setLanguage(chinese);
     if (gHost == nullptr)
         return;
-    auto language = gHost->getState()
-                        .getChildWithProperty(idId, stateSlotForModel(gDeviceProductId))
+    auto language = shownModelNode()
                         .getChildWithProperty(idId, 0)
                         .getChildWithProperty(idId, kLanguageId);
     if (! language.isValid())

@@ -52,12 +52,6 @@ const std::array<double, 2> kLevelValues { 50.0, 99.0 };
 // "M" and "m" are made Chinese by the button itself.
 const std::array<const char*, 3> kScaleCaptions { "SC", "M", "m" };
 
-juce::ValueTree modelNode()
-{
-    if (gHost == nullptr)
-        return {};
-    return gHost->getState().getChildWithProperty(idId, stateSlotForModel(gDeviceProductId));
-}
 
 juce::ValueTree rootNode() { return gHost != nullptr ? gHost->getState() : juce::ValueTree(); }
 
@@ -161,7 +155,7 @@ void MixerSection::buttonClicked(juce::Button* clicked)
     const int id = button->getComponentID().getIntValue();
     const int index = button->getIndex();
     const int slot = stateSlotForModel(gDeviceProductId);
-    auto model = modelNode();
+    auto model = shownModelNode();
     auto common = model.getChildWithProperty(idId, 0);
 
     switch (kind)
@@ -380,7 +374,7 @@ void MixerSection::handlePopupChoice(int choice, juce::Button* clicked)
     {
         if (choice != Choice::major && choice != Choice::minor)
             return;
-        const auto mode = modelNode().getChildWithProperty(idId, gCurrentMode);
+        const auto mode = shownModeNode();
         const int tune = intValue(mode.getChildWithProperty(idId, kVocalTuneSwitchId), 0);
         const int value = truncateToInt(floatValue(nodeAt(*button, 1)));
         const int oldState = scaleState(*button);

@@ -316,15 +316,6 @@ bool storeNode(juce::Array<juce::ValueTree>& list, const juce::ValueTree& node, 
     return true;
 }
 
-juce::ValueTree shownModeNode()
-{
-    if (gHost == nullptr)
-        return {};
-    return gHost->getState()
-        .getChildWithProperty(idId, stateSlotForModel(gDeviceProductId))
-        .getChildWithProperty(idId, gCurrentMode);
-}
-
 int intValue(const juce::ValueTree& node) { return node.getProperty(idValue, 0); }
 
 const std::array<juce::Colour, 3>& stateColours()
