@@ -598,6 +598,7 @@ void startPreparingVexloMainComp()
 {
     using namespace NsVexlo;
     startReadingState();
+    startFingerprintingJingles();
     preloadAssetImages(kFirstFrameImages);
     if (! preparedRpcClient().valid())
         preparedRpcClient() = std::async(std::launch::async, [] { return DreamRpc::create(kRpcApiVersion); });
@@ -607,6 +608,7 @@ void dropUnclaimedViewPreparation()
 {
     using namespace NsVexlo;
     dropUnclaimedStateRead();
+    dropUnclaimedJingleFingerprints();
     finishAssetImagePreload();
     if (auto* client = takePreparedRpcClient())
         client->release();
