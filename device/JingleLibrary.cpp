@@ -266,8 +266,16 @@ void startFingerprintingJingles(const JingleFolders& folders)
     if (ahead.valid())
         return;
     ahead = std::async(std::launch::async, [working = folders.working] {
-        // The file of each slot that a scan keeps, one thread each: a full
-        // library is megabytes, and every byte costs two sines.
+        // The file of each slot that a scan keeps; a large one on a thread of
+        // its own: a full library is megabytes, and every byte costs two sines.
+        const auto fingerprinted = [](const juce::File& file) {
+            // Size and time first: a change during the read then shows as a mismatch.
+            KnownFingerprint known { file.getSize(), file.getLastModificationTime(), 0 };
+            known.fingerprint = fingerprintFile(file);
+            return known;
+        };
+        constexpr juce::int64 kLargeJingleBytes = 256 * 1024;
+        KnownFingerprints known;
         std::vector<std::pair<juce::String, std::future<KnownFingerprint>>> jobs;
         for (int slot = 1; slot <= kJingleSlotCount; ++slot)
         {
@@ -279,14 +287,11 @@ void startFingerprintingJingles(const JingleFolders& folders)
             if (files.isEmpty())
                 continue;
             const auto file = files.getReference(0);
-            jobs.emplace_back(file.getFullPathName(), std::async(std::launch::async, [file] {
-                // Size and time first: a change during the read then shows as a mismatch.
-                KnownFingerprint known { file.getSize(), file.getLastModificationTime(), 0 };
-                known.fingerprint = fingerprintFile(file);
-                return known;
-            }));
+            if (file.getSize() < kLargeJingleBytes)
+                known[file.getFullPathName()] = fingerprinted(file);
+            else
+                jobs.emplace_back(file.getFullPathName(), std::async(std::launch::async, fingerprinted, file));
         }
-        KnownFingerprints known;
         for (auto& [path, job] : jobs)
             known[path] = job.get();
         return known;
