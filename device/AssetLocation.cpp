@@ -1,5 +1,7 @@
 #include "device/AssetLocation.h"
 
+#include <future>
+
 namespace AssetLocationDetail
 {
 juce::File chooseFolder(const juce::File& executable, const juce::File& application,
@@ -62,7 +64,9 @@ juce::String readAssetAsString(const char* resourceName, bool underAssets)
     return {};
 }
 
-juce::Image loadAssetImage(const char* resourceName, bool underAssets)
+namespace
+{
+juce::Image loadCachedAssetImage(const char* resourceName, bool underAssets)
 {
     const auto key = (juce::String::fromUTF8(resourceName) + "@juce_demo_assets").hashCode64();
     auto image = juce::ImageCache::getFromHashCode(key);
@@ -77,6 +81,41 @@ juce::Image loadAssetImage(const char* resourceName, bool underAssets)
     juce::ImageCache::addImageToCache(image, key);
     return image;
 }
+
+std::future<void>& imagePreload()
+{
+    static std::future<void> preload;
+    return preload;
+}
+} // namespace
+
+juce::Image loadAssetImage(const char* resourceName, bool underAssets)
+{
+    // An image still being decoded ahead would otherwise be decoded twice.
+    if (auto& preload = imagePreload(); preload.valid())
+        preload.get();
+    return loadCachedAssetImage(resourceName, underAssets);
+}
+
+namespace NsVexlo
+{
+void preloadAssetImages(std::vector<const char*> resourceNames)
+{
+    auto& preload = imagePreload();
+    if (preload.valid())
+        preload.get();
+    preload = std::async(std::launch::async, [names = std::move(resourceNames)] {
+        for (const auto* name : names)
+            loadCachedAssetImage(name, false);
+    });
+}
+
+void finishAssetImagePreload()
+{
+    if (auto& preload = imagePreload(); preload.valid())
+        preload.get();
+}
+} // namespace NsVexlo
 
 namespace NsVexlo
 {

@@ -4,6 +4,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <memory>
+#include <vector>
 
 // Locating the read-only run-time files. Names are relative, with "/"
 // separators; underAssets picks the "Assets" child of the resources folder.
@@ -15,6 +16,12 @@ juce::Image loadAssetImage(const char* resourceName, bool underAssets);
 namespace NsVexlo
 {
 juce::File getAssetPath(const char* resourceName, bool underAssets);
+
+// Decodes resource images (not under "Assets") into the image cache on a
+// thread of their own; loadAssetImage waits for them before it looks there.
+// The names must outlive the decoding: string literals.
+void preloadAssetImages(std::vector<const char*> resourceNames);
+void finishAssetImagePreload();
 }
 
 // The folder choice with the executable and application files passed in, so

@@ -9,6 +9,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <future>
+
 namespace NsVexlo
 {
 namespace
@@ -266,7 +268,45 @@ void takeModeFromState(const juce::ValueTree& state)
 }
 
 //==============================================================================
+namespace
+{
+std::future<std::unique_ptr<Host::Impl>>& stateRead()
+{
+    static std::future<std::unique_ptr<Host::Impl>> read;
+    return read;
+}
+
+std::unique_ptr<Host::Impl> takeStateRead()
+{
+    auto& read = stateRead();
+    return read.valid() ? read.get() : nullptr;
+}
+} // namespace
+
+void startReadingState()
+{
+    auto& read = stateRead();
+    if (read.valid())
+        return;
+    // Nothing here touches the view or the device globals: the mode is taken
+    // from the tree by the Host that claims it, on the message thread.
+    read = std::async(std::launch::async, [] {
+        auto impl = std::make_unique<Host::Impl>();
+        impl->readState();
+        return impl;
+    });
+}
+
+void dropUnclaimedStateRead() { takeStateRead().reset(); }
+
+//==============================================================================
 void Host::Impl::loadState()
+{
+    readState();
+    takeModeFromState(state);
+}
+
+void Host::Impl::readState()
 {
     auto* store = settings.store();
 
@@ -276,7 +316,6 @@ void Host::Impl::loadState()
 
     // A stored value that is not XML counts as nothing stored, as getXmlValue has it.
     state = mergeStoredState(preset, saved, saved.isValid());
-    takeModeFromState(state);
 }
 
 void Host::Impl::saveState()
@@ -293,7 +332,17 @@ void Host::Impl::saveState()
 }
 
 //==============================================================================
-Host::Host() : impl(std::make_unique<Impl>()) { loadState(); }
+Host::Host()
+{
+    if (auto read = takeStateRead())
+    {
+        impl = std::move(read);
+        takeModeFromState(impl->state);
+        return;
+    }
+    impl = std::make_unique<Impl>();
+    loadState();
+}
 
 Host::~Host()
 {

@@ -73,6 +73,8 @@ class Host::Impl
 {
 public:
     void loadState();
+    // loadState without setting the current mode: safe off the message thread.
+    void readState();
     void saveState();
 
     AppSettings settings;
@@ -86,6 +88,13 @@ public:
 juce::ValueTree mergeStoredState(const juce::ValueTree& preset, const juce::XmlElement* savedXml);
 // The same with the stored tree already read; stored false when there is none.
 juce::ValueTree mergeStoredState(const juce::ValueTree& preset, const juce::ValueTree& saved, bool stored);
+
+// Reads the store and the preset on a thread of their own while the framework
+// starts; the next Host made claims the result instead of reading them again.
+// Call it before anything else opens the store; an unclaimed read is dropped
+// by dropUnclaimedStateRead, on the message thread, before the framework ends.
+void startReadingState();
+void dropUnclaimedStateRead();
 
 // Sets gCurrentMode from the root's "mode" when it names a mode.
 void takeModeFromState(const juce::ValueTree& state);

@@ -5,7 +5,10 @@
 #include "device/ViewHooks.h"
 
 #include <cmath>
+#include <future>
 #include <limits>
+#include <map>
+#include <vector>
 
 // The fingerprint names files that already exist on users' disks: it must be
 // computed in plain IEEE double arithmetic, never with relaxed float rules.
@@ -62,9 +65,42 @@ juce::Array<juce::File> mp3Files(const juce::File& folder)
     return folder.findChildFiles(juce::File::findFiles, false, "?*.mp3");
 }
 
+// Fingerprints worked out ahead of a scan, by file; a file whose size or
+// modification time no longer match is fingerprinted again.
+struct KnownFingerprint
+{
+    juce::int64 size = 0;
+    juce::Time modified;
+    int fingerprint = 0;
+};
+using KnownFingerprints = std::map<juce::String, KnownFingerprint>;
+
+std::future<KnownFingerprints>& fingerprintsAhead()
+{
+    static std::future<KnownFingerprints> ahead;
+    return ahead;
+}
+
+// Only while a scan runs, on the message thread.
+KnownFingerprints& knownFingerprints()
+{
+    static KnownFingerprints known;
+    return known;
+}
+
+int fingerprintOf(const juce::File& file)
+{
+    const auto& known = knownFingerprints();
+    const auto found = known.find(file.getFullPathName());
+    if (found != known.end() && found->second.size == file.getSize()
+        && found->second.modified == file.getLastModificationTime())
+        return found->second.fingerprint;
+    return fingerprintFile(file);
+}
+
 juce::File fingerprintNamed(const juce::File& file)
 {
-    return file.getSiblingFile(juce::String(fingerprintFile(file)) + file.getFileExtension());
+    return file.getSiblingFile(juce::String(fingerprintOf(file)) + file.getFileExtension());
 }
 
 // Moves a stored jingle to the name of its content's fingerprint and returns
@@ -222,8 +258,62 @@ bool scanJingleLibrary(bool resetToFactory)
     return scanJingleLibrary(resetToFactory, currentJingleFolders());
 }
 
+void startFingerprintingJingles() { startFingerprintingJingles(currentJingleFolders()); }
+
+void startFingerprintingJingles(const JingleFolders& folders)
+{
+    auto& ahead = fingerprintsAhead();
+    if (ahead.valid())
+        return;
+    ahead = std::async(std::launch::async, [working = folders.working] {
+        // The file of each slot that a scan keeps; a large one on a thread of
+        // its own: a full library is megabytes, and every byte costs two sines.
+        const auto fingerprinted = [](const juce::File& file) {
+            // Size and time first: a change during the read then shows as a mismatch.
+            KnownFingerprint known { file.getSize(), file.getLastModificationTime(), 0 };
+            known.fingerprint = fingerprintFile(file);
+            return known;
+        };
+        constexpr juce::int64 kLargeJingleBytes = 256 * 1024;
+        KnownFingerprints known;
+        std::vector<std::pair<juce::String, std::future<KnownFingerprint>>> jobs;
+        for (int slot = 1; slot <= kJingleSlotCount; ++slot)
+        {
+            const auto slotFolder = working.getChildFile(juce::String(slot));
+            const auto jingleFolders = slotFolder.isDirectory() ? subfolders(slotFolder, "?*")
+                                                                : juce::Array<juce::File>();
+            const auto files = jingleFolders.isEmpty() ? juce::Array<juce::File>()
+                                                       : mp3Files(jingleFolders.getReference(0));
+            if (files.isEmpty())
+                continue;
+            const auto file = files.getReference(0);
+            if (file.getSize() < kLargeJingleBytes)
+                known[file.getFullPathName()] = fingerprinted(file);
+            else
+                jobs.emplace_back(file.getFullPathName(), std::async(std::launch::async, fingerprinted, file));
+        }
+        for (auto& [path, job] : jobs)
+            known[path] = job.get();
+        return known;
+    });
+}
+
+void dropUnclaimedJingleFingerprints()
+{
+    if (auto& ahead = fingerprintsAhead(); ahead.valid())
+        ahead.get();
+}
+
 bool scanJingleLibrary(bool resetToFactory, const JingleFolders& folders)
 {
+    if (auto& ahead = fingerprintsAhead(); ahead.valid())
+        knownFingerprints() = ahead.get();
+    // They describe the files as the scan found them, and nothing later.
+    struct Forget
+    {
+        ~Forget() { knownFingerprints().clear(); }
+    } forget;
+
     const auto& working = folders.working;
     if (working.getFullPathName().isEmpty())
         return false;

@@ -72,6 +72,13 @@ bool deleteInside(const juce::File& item, const juce::File& folder);
 bool scanJingleLibrary(bool resetToFactory);
 bool scanJingleLibrary(bool resetToFactory, const JingleFolders& folders);
 
+// Fingerprints, on threads of their own, the files a scan of these folders
+// keeps; the next scan takes the results for files unchanged since. An
+// unclaimed start is finished by dropUnclaimedJingleFingerprints.
+void startFingerprintingJingles();
+void startFingerprintingJingles(const JingleFolders& folders);
+void dropUnclaimedJingleFingerprints();
+
 // Renames the jingle folder of a slot. A name that is not a plain path
 // component is refused with a message; other failures change nothing silently.
 bool renameJingle(int slot, const juce::String& newName);

@@ -2,11 +2,16 @@
 
 #include "device/Constants.h"
 #include "interface/look/Fonts.h"
+#include "interface/view/ProductViewFactory.h"
 #include "shell/ChildWorker.h"
 #include "shell/DemoRegistry.h"
 #include "shell/DemoTaskbarComponent.h"
 #include "shell/InstanceChannel.h"
 #include "shell/MainComponent.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 //==============================================================================
 MainWindowGeometry MainWindowGeometry::compute()
@@ -105,6 +110,8 @@ void DemoRunnerApplication::initialise(const juce::String& commandLine)
         }
     }
 
+    // Overlaps the framework's opening of the display.
+    startPreparingVexloMainComp();
     NsVexlo::installProductTypeface();
 
     auto window = std::make_unique<MainAppWindow>(getApplicationName());
@@ -119,6 +126,14 @@ void DemoRunnerApplication::initialise(const juce::String& commandLine)
         // Once: a key held down repeats.
         if (mainWindow != nullptr && mainWindow->isVisible())
             systemRequestedQuit();
+    });
+
+    // The start's temporaries (files read and parsed, on threads of their own
+    // too) leave free pages inside the heaps: hand them back once it is over.
+    juce::Timer::callAfterDelay(1000, [] {
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
     });
 
     instanceChannel = std::make_unique<InstanceChannel>();
@@ -141,6 +156,7 @@ void DemoRunnerApplication::shutdown()
     instanceChannel.reset();
     quitKeyInOtherWindows.reset();
     mainWindow.reset();
+    dropUnclaimedViewPreparation();
 }
 
 void DemoRunnerApplication::anotherInstanceStarted(const juce::String&)

@@ -21,6 +21,8 @@
 #include "interface/menus/MenuActions.h"
 #include "interface/view/ProductViewFactory.h"
 
+#include <future>
+
 namespace NsVexlo
 {
 namespace
@@ -31,6 +33,24 @@ bool gInLayout = false;
 const juce::Colour kViewBackground { 0xFFD3D3D3 };
 constexpr int kRpcApiVersion = 256;
 const char* const kPresetResource = "Vexlo/preset/preset.xml";
+
+// The images the view and its mixer section show in their first frame.
+const std::vector<const char*> kFirstFrameImages { "ui/icon/save.png",        "Vexlo/Vexlo.jpg",
+                                                   "ui/fader/fader.jpg",      "ui/fader/faderHor.jpg",
+                                                   "icon/Korvel Logo.png",    "Vexlo/aurel.png",
+                                                   "Vexlo/brisa.png",         "Vexlo/brisa-pro.png" };
+
+std::future<DreamRpc*>& preparedRpcClient()
+{
+    static std::future<DreamRpc*> client;
+    return client;
+}
+
+DreamRpc* takePreparedRpcClient()
+{
+    auto& client = preparedRpcClient();
+    return client.valid() ? client.get() : nullptr;
+}
 
 juce::ValueTree slotNode(int productId)
 {
@@ -115,7 +135,9 @@ MainComp::MainComp(int productId)
         gWantedProductId = productId;
     gDeviceProductId = gWantedProductId;
 
-    rpcClient = DreamRpc::create(kRpcApiVersion);
+    rpcClient = takePreparedRpcClient();
+    if (rpcClient == nullptr)
+        rpcClient = DreamRpc::create(kRpcApiVersion);
     gSendQueue = juce::ValueTree("mode");
 
     installStartLanguage();
@@ -571,6 +593,26 @@ void showMainCompMenu()
 }
 
 } // namespace NsVexlo
+
+void startPreparingVexloMainComp()
+{
+    using namespace NsVexlo;
+    startReadingState();
+    startFingerprintingJingles();
+    preloadAssetImages(kFirstFrameImages);
+    if (! preparedRpcClient().valid())
+        preparedRpcClient() = std::async(std::launch::async, [] { return DreamRpc::create(kRpcApiVersion); });
+}
+
+void dropUnclaimedViewPreparation()
+{
+    using namespace NsVexlo;
+    dropUnclaimedStateRead();
+    dropUnclaimedJingleFingerprints();
+    finishAssetImagePreload();
+    if (auto* client = takePreparedRpcClient())
+        client->release();
+}
 
 std::unique_ptr<juce::Component> createVexloMainComp()
 {

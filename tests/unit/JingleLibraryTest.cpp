@@ -174,6 +174,30 @@ TEST_F(JingleScan, StoredJingleIsRenamedToItsFingerprintAndKept)
     EXPECT_TRUE(slot(1).getChildFile("Song/4495801.mp3").existsAsFile());
 }
 
+TEST_F(JingleScan, FingerprintsWorkedOutAheadNameTheFilesAsTheScanFindsThem)
+{
+    writeFile(slot(1).getChildFile("Song/7.mp3"), "abc");
+    writeFile(slot(2).getChildFile("Other/8.mp3"), "abc");
+    startFingerprintingJingles(folders);
+    juce::Thread::sleep(200); // long enough for two tiny files
+    // Changed after its fingerprint was worked out: its new content names it.
+    writeFile(slot(2).getChildFile("Other/8.mp3"), "abcd");
+    ASSERT_TRUE(slot(2).getChildFile("Other/8.mp3").setLastModificationTime(juce::Time(2020, 0, 1, 0, 0)));
+
+    ASSERT_TRUE(scan(false));
+    EXPECT_EQ(namesIn(slot(1).getChildFile("Song"), juce::File::findFiles), juce::StringArray { "4495801.mp3" });
+    const auto second = namesIn(slot(2).getChildFile("Other"), juce::File::findFiles);
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_EQ(second[0], juce::String(fingerprintBytes(bytesOf("abcd"), 3, 0.0)) + ".mp3");
+    EXPECT_EQ(gJingleSizes[1], 4);
+
+    // Unclaimed, they are dropped and the next scan works them out itself.
+    startFingerprintingJingles(folders);
+    dropUnclaimedJingleFingerprints();
+    ASSERT_TRUE(scan(false));
+    EXPECT_TRUE(slot(1).getChildFile("Song/4495801.mp3").existsAsFile());
+}
+
 TEST_F(JingleScan, KeepsOnlyTheFirstJingleFolderAndTheFirstFile)
 {
     writeFile(slot(2).getChildFile("A/1.mp3"), "a");

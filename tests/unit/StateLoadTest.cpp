@@ -184,6 +184,45 @@ TEST(StateLoad, HostStoresAndRestoresThroughTheSettingsFile)
     EXPECT_FLOAT_EQ(static_cast<float>(valueOf(again.getState(), 1, 1, 10)), 43.0f);
 }
 
+TEST(StateLoad, StateReadAheadIsTheOneTheNextHostTakes)
+{
+    vexlo::test::TemporarySettingsFolder folder;
+    auto stored = makeTree(kPresetVersion, { with(control(10, 42.0f), idKeep, 1) });
+    stored.setProperty(idMode, 3, nullptr);
+    {
+        AppSettings settings;
+        auto xml = stored.createXml();
+        settings.store()->setValue("state", xml.get());
+        settings.store()->saveIfNeeded();
+    }
+    const auto file = folder.folder().getChildFile("Vexlo.conf");
+    const auto bytes = file.loadFileAsString();
+
+    // Dropped unclaimed: nothing changes, and the next Host reads for itself.
+    startReadingState();
+    dropUnclaimedStateRead();
+    EXPECT_EQ(file.loadFileAsString(), bytes);
+
+    gCurrentMode = 1;
+    startReadingState();
+    {
+        Host host;
+        EXPECT_TRUE(host.getState().isEquivalentTo(stored));
+        EXPECT_EQ(gCurrentMode, 3) << "the mode is taken when the read is claimed";
+
+        // It writes where it read.
+        host.getState().getChildWithProperty(idId, 2).getChildWithProperty(idId, 1)
+            .getChildWithProperty(idId, 10).setProperty(idValue, 7.0f, nullptr);
+        host.saveState();
+    }
+    gCurrentMode = 1;
+
+    Host again; // no read pending: reads now
+    EXPECT_FLOAT_EQ(static_cast<float>(valueOf(again.getState(), 2, 1, 10)), 7.0f);
+    EXPECT_EQ(gCurrentMode, 3);
+    gCurrentMode = 1;
+}
+
 TEST(StateLoad, InvalidStateStoresNothing)
 {
     vexlo::test::TemporarySettingsFolder folder;
