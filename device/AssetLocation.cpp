@@ -1,6 +1,6 @@
 #include "device/AssetLocation.h"
 
-#include <future>
+#include "device/Pending.h"
 
 namespace AssetLocationDetail
 {
@@ -92,8 +92,7 @@ std::future<void>& imagePreload()
 juce::Image loadAssetImage(const char* resourceName, bool underAssets)
 {
     // An image still being decoded ahead would otherwise be decoded twice.
-    if (auto& preload = imagePreload(); preload.valid())
-        preload.get();
+    NsVexlo::takePending(imagePreload());
     return loadCachedAssetImage(resourceName, underAssets);
 }
 
@@ -102,19 +101,14 @@ namespace NsVexlo
 void preloadAssetImages(std::vector<const char*> resourceNames)
 {
     auto& preload = imagePreload();
-    if (preload.valid())
-        preload.get();
+    takePending(preload);
     preload = std::async(std::launch::async, [names = std::move(resourceNames)] {
         for (const auto* name : names)
             loadCachedAssetImage(name, false);
     });
 }
 
-void finishAssetImagePreload()
-{
-    if (auto& preload = imagePreload(); preload.valid())
-        preload.get();
-}
+void finishAssetImagePreload() { takePending(imagePreload()); }
 } // namespace NsVexlo
 
 namespace NsVexlo

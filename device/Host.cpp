@@ -9,7 +9,7 @@
 
 #include <juce_events/juce_events.h>
 
-#include <future>
+#include "device/Pending.h"
 
 namespace NsVexlo
 {
@@ -276,11 +276,7 @@ std::future<std::unique_ptr<Host::Impl>>& stateRead()
     return read;
 }
 
-std::unique_ptr<Host::Impl> takeStateRead()
-{
-    auto& read = stateRead();
-    return read.valid() ? read.get() : nullptr;
-}
+std::unique_ptr<Host::Impl> takeStateRead() { return takePending(stateRead()); }
 } // namespace
 
 void startReadingState()

@@ -2,10 +2,10 @@
 
 #include "device/Constants.h"
 #include "device/AssetLocation.h"
+#include "device/Pending.h"
 #include "device/ViewHooks.h"
 
 #include <cmath>
-#include <future>
 #include <limits>
 #include <map>
 #include <vector>
@@ -298,16 +298,11 @@ void startFingerprintingJingles(const JingleFolders& folders)
     });
 }
 
-void dropUnclaimedJingleFingerprints()
-{
-    if (auto& ahead = fingerprintsAhead(); ahead.valid())
-        ahead.get();
-}
+void dropUnclaimedJingleFingerprints() { takePending(fingerprintsAhead()); }
 
 bool scanJingleLibrary(bool resetToFactory, const JingleFolders& folders)
 {
-    if (auto& ahead = fingerprintsAhead(); ahead.valid())
-        knownFingerprints() = ahead.get();
+    knownFingerprints() = takePending(fingerprintsAhead());
     // They describe the files as the scan found them, and nothing later.
     struct Forget
     {

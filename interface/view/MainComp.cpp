@@ -11,6 +11,7 @@
 #include "device/LevelMeter.h"
 #include "device/MidiInputHandler.h"
 #include "device/ModeDump.h"
+#include "device/Pending.h"
 #include "device/SendQueue.h"
 #include "device/ViewHooks.h"
 #include "device/WaitDispatching.h"
@@ -20,8 +21,6 @@
 #include "interface/look/UiScale.h"
 #include "interface/menus/MenuActions.h"
 #include "interface/view/ProductViewFactory.h"
-
-#include <future>
 
 namespace NsVexlo
 {
@@ -46,11 +45,7 @@ std::future<DreamRpc*>& preparedRpcClient()
     return client;
 }
 
-DreamRpc* takePreparedRpcClient()
-{
-    auto& client = preparedRpcClient();
-    return client.valid() ? client.get() : nullptr;
-}
+DreamRpc* takePreparedRpcClient() { return takePending(preparedRpcClient()); }
 
 juce::ValueTree slotNode(int productId)
 {
