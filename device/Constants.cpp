@@ -141,15 +141,17 @@ const juce::String kJingleFolderMac { juce::String("~/Library/Application Suppor
                                       + kProductFolder + "/jingles/using/" };
 const bool gUseWindowsPaths = isWindows();
 
-juce::String gSystemLanguage()
+juce::String displayLanguage()
 {
     // On Linux the framework reads the language by switching the C library to
     // the environment's locale and does not switch back; keep ours.
     const std::string previous = std::setlocale(LC_ALL, nullptr);
-    auto language = juce::SystemStats::getDisplayLanguage().toLowerCase();
+    auto language = juce::SystemStats::getDisplayLanguage();
     std::setlocale(LC_ALL, previous.c_str());
     return language;
 }
+
+juce::String gSystemLanguage() { return displayLanguage().toLowerCase(); }
 
 bool gSystemIsChinese() { return isChineseChinaLanguage(gSystemLanguage()); }
 

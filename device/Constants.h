@@ -100,7 +100,9 @@ extern const bool gUseWindowsPaths;
 
 //==============================================================================
 // The system's display language. Read when asked (not during static
-// initialisation); gSystemLanguage is in lower case.
+// initialisation), leaving the C library's locale as it was; gSystemLanguage
+// is in lower case.
+juce::String displayLanguage();
 juce::String gSystemLanguage();
 bool gSystemIsChinese();
 // True for the language Chinese with the region China, in either of the forms

@@ -17,12 +17,12 @@ namespace NsVexlo
 {
 namespace
 {
-// A drag lands on the nearest grid point; a wheel or key step (or typed
-// text) moves to the next one in the direction the value went.
-float snapToGrid(float v, float base, float step, bool pressed, float old)
+// A drag or typed text lands on the nearest grid point; a wheel or key step
+// moves to the next one in the direction the value went.
+float snapToGrid(float v, float base, float step, bool nearest, float old)
 {
     const float k = (v - base) / step;
-    const float n = pressed ? std::round(k) : (old > v ? std::floor(k) : std::ceil(k));
+    const float n = nearest ? std::round(k) : (old > v ? std::floor(k) : std::ceil(k));
     return base + n * step;
 }
 
@@ -31,12 +31,25 @@ bool notMultiple(int value, int step) { return step != 0 && value % step != 0; }
 // display(card(v)): a value the card can hold. Where the card's steps are
 // wider than the slider's, a step that the round trip would undo goes on to
 // the next card value in its direction, so that the wheel and the arrow keys
-// never stick.
+// never stick. Typed text goes to the card value nearest to it.
 template <typename ToCard, typename ToDisplay>
-float throughCard(float v, bool pressed, float old, juce::Range<float> shown, ToCard&& toCard, ToDisplay&& toDisplay)
+float throughCard(float v, bool pressed, bool typed, float old, juce::Range<float> shown, ToCard&& toCard,
+                  ToDisplay&& toDisplay)
 {
     const int c = toCard(v);
     float r = toDisplay(c);
+    if (typed)
+    {
+        for (const int n : { c - 1, c + 1 })
+        {
+            if (n < 0 || n > 127)
+                continue;
+            const float candidate = toDisplay(n);
+            if (shown.getStart() <= candidate && candidate <= shown.getEnd() && std::abs(candidate - v) < std::abs(r - v))
+                r = candidate;
+        }
+        return r;
+    }
     if (! pressed && v != old)
     {
         const int direction = v > old ? 1 : -1;
@@ -164,6 +177,8 @@ void CommonKnob::onKnobValueChange()
     const float old = node.getProperty(idValue, -1.0f);
     const float s = sign();
     const bool press = isPressed();
+    const bool typed = slider->takeTypedChange();
+    const bool nearest = press || typed;
     // The off value of a switched-off knob is written as it is, not snapped.
     const bool off = isAtOffPosition();
     float v = getScaledValue() / static_cast<float>(valueScale);
@@ -178,7 +193,7 @@ void CommonKnob::onKnobValueChange()
         case kMic1Id:
         case kMic2Id:
             if (! off && v < -18.0f && notMultiple(truncated(-18.0f - v), 12))
-                v = snapToGrid(v, -18.0f, 12.0f, press, old);
+                v = snapToGrid(v, -18.0f, 12.0f, nearest, old);
             written = v;
             break;
 
@@ -190,7 +205,7 @@ void CommonKnob::onKnobValueChange()
             {
                 const int step = v < -30.0f ? 30 : 3;
                 if (notMultiple(truncated(v), step))
-                    v = snapToGrid(v, 0.0f, static_cast<float>(step), press, old);
+                    v = snapToGrid(v, 0.0f, static_cast<float>(step), nearest, old);
             }
             written = v;
             break;
@@ -201,7 +216,7 @@ void CommonKnob::onKnobValueChange()
                 const float base = v < -42.0f ? -42.0f : -30.0f;
                 const int step = v < -42.0f ? 6 : 3;
                 if (notMultiple(truncated(base - v), step))
-                    v = snapToGrid(v, 0.0f, static_cast<float>(step), press, old);
+                    v = snapToGrid(v, 0.0f, static_cast<float>(step), nearest, old);
             }
             written = v;
             break;
@@ -211,8 +226,8 @@ void CommonKnob::onKnobValueChange()
             const bool upper = static_cast<double>(v) >= 10.6;
             const float base = upper ? 10.7f : 9.8f, step = upper ? 0.3f : 0.9f;
             if (v > base && notMultiple(truncated((v - base) * 10.0f), truncated(10.0f * step)))
-                v = snapToGrid(v, base, step, press, old);
-            v = throughCard(v, press, old, shown, kToDevice[kCompressorRatioId - 1], kToDisplay[kCompressorRatioId - 1]);
+                v = snapToGrid(v, base, step, nearest, old);
+            v = throughCard(v, press, typed, old, shown, kToDevice[kCompressorRatioId - 1], kToDisplay[kCompressorRatioId - 1]);
             written = v >= static_cast<float>(slider->getMaximum()) * s ? static_cast<float>(node.getProperty(idEnd, -1.0f))
                                                                          : v;
             break;
@@ -220,13 +235,13 @@ void CommonKnob::onKnobValueChange()
 
         case kCompressorBoostId:
             v = throughCard(
-                v, press, old, shown, [&node](float x) { return controlDisplayToDevice(node, x); },
+                v, press, typed, old, shown, [&node](float x) { return controlDisplayToDevice(node, x); },
                 [&node](int c) { return controlDeviceToDisplay(node, static_cast<unsigned int>(c)); });
             written = v;
             break;
 
         case kVoiceOverDelayId:
-            v = throughCard(v, press, old, shown, kToDevice[kVoiceOverDelayId - 1], kToDisplay[kVoiceOverDelayId - 1]);
+            v = throughCard(v, press, typed, old, shown, kToDevice[kVoiceOverDelayId - 1], kToDisplay[kVoiceOverDelayId - 1]);
             written = v;
             break;
 
@@ -235,9 +250,9 @@ void CommonKnob::onKnobValueChange()
             {
                 const float base = v >= 1778.0f ? 1778.0f : 1455.0f, step = v >= 1778.0f ? 222.0f : 145.0f;
                 if (notMultiple(truncated(v - base), truncated(step)))
-                    v = snapToGrid(v, base, step, press, old);
+                    v = snapToGrid(v, base, step, nearest, old);
             }
-            v = throughCard(v, press, old, shown, kToDevice[kVoiceOverTimeId - 1], kToDisplay[kVoiceOverTimeId - 1]);
+            v = throughCard(v, press, typed, old, shown, kToDevice[kVoiceOverTimeId - 1], kToDisplay[kVoiceOverTimeId - 1]);
             written = v;
             break;
 

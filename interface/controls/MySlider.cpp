@@ -193,7 +193,21 @@ juce::String MySlider::getTextFromValue(double v)
 
 double MySlider::getValueFromText(const juce::String& text)
 {
-    return text.upToFirstOccurrenceOf(" ", false, false).getDoubleValue() * (signInverted ? -1.0 : 1.0);
+    const double value = text.upToFirstOccurrenceOf(" ", false, false).getDoubleValue() * (signInverted ? -1.0 : 1.0);
+    typedValue = value;
+    return value;
+}
+
+bool MySlider::takeTypedChange()
+{
+    // Text that left the value as it was changes nothing, and the next change
+    // (from anything else) then lands elsewhere than that text's value.
+    const bool typed = typedValue.has_value()
+                       && juce::NormalisableRange<double>(getMinimum(), getMaximum(), getInterval())
+                                  .snapToLegalValue(*typedValue)
+                              == getValue();
+    typedValue.reset();
+    return typed;
 }
 
 //==============================================================================

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 namespace NsVexlo
 {
 // Strokes the path n times, each wider than the last and all faint, so that
@@ -46,6 +48,11 @@ public:
     void setColours(std::initializer_list<std::pair<int, juce::Colour>> colours);
     // Shows the value text in the active colour, or hides it (transparent).
     void setActiveColour(bool shown);
+
+    // True when the value the slider has now came from typed text (the value
+    // box, or an assistive technology's text); the next call says false
+    // until text is typed again.
+    bool takeTypedChange();
 
     bool isSignInverted() const { return signInverted; }
     bool isHoverOnlyText() const { return hoverOnlyText; }
@@ -94,6 +101,7 @@ private:
     bool mouseInside = false; // over the slider or its text box
     bool settingTextColour = false;
     std::unique_ptr<HoverWatch> hoverWatch;
+    std::optional<double> typedValue;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MySlider)
 };

@@ -408,6 +408,8 @@ MixerSection::MixerSection()
     // Last, so that it lies over everything and catches the clicks while shown.
     popupLabel = std::make_unique<PopupLabel>(juce::String());
     addAndMakeVisible(*popupLabel);
+    // A pressed jingle pad comes to the front; it stays below the veil.
+    popupLabel->setAlwaysOnTop(true);
     popupLabel->setColour(juce::Label::backgroundColourId, juce::Colour(0x42000000));
     popupLabel->setJustificationType(juce::Justification::centred);
     popupLabel->setFont(gUiFont().withHeight(20.0f));

@@ -358,6 +358,22 @@ bool MainComp::WindowKeys::keyPressed(const juce::KeyPress& key, juce::Component
 }
 
 //==============================================================================
+namespace
+{
+// X reports the Alt key as Meta once Shift is held, and the framework then
+// leaves Alt out of the modifiers; the key itself is still seen going down.
+// Only asked with Shift held, where the modifiers cannot tell.
+bool altKeyIsDown()
+{
+#if JUCE_LINUX || JUCE_BSD
+    constexpr int altLeft = 0xffe9, altRight = 0xffea; // the X key symbols Alt_L and Alt_R
+    return juce::KeyPress::isKeyCurrentlyDown(altLeft) || juce::KeyPress::isKeyCurrentlyDown(altRight);
+#else
+    return false;
+#endif
+}
+} // namespace
+
 bool MainComp::keyPressed(const juce::KeyPress& key)
 {
     handleKey(key);
@@ -366,7 +382,9 @@ bool MainComp::keyPressed(const juce::KeyPress& key)
 
 void MainComp::handleKey(const juce::KeyPress& key)
 {
-    const int mods = key.getModifiers().getRawFlags() & juce::ModifierKeys::allKeyboardModifiers;
+    int mods = key.getModifiers().getRawFlags() & juce::ModifierKeys::allKeyboardModifiers;
+    if ((mods & juce::ModifierKeys::shiftModifier) != 0 && altKeyIsDown())
+        mods |= juce::ModifierKeys::altModifier;
     // X11 gives letters as typed.
     const auto letter = juce::CharacterFunctions::toUpperCase(static_cast<juce::juce_wchar>(key.getKeyCode()));
     constexpr int shiftCtrlAlt = juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier
@@ -375,7 +393,7 @@ void MainComp::handleKey(const juce::KeyPress& key)
     if (mods == 0 && letter == 'I')
     {
         showMessageBox(juce::MessageBoxIconType::NoIcon, {},
-                       "Language: " + juce::SystemStats::getDisplayLanguage() + juce::newLine + juce::newLine
+                       "Language: " + displayLanguage() + juce::newLine + juce::newLine
                            + "CPU: " + juce::SystemStats::getCpuModel(),
                        {});
     }

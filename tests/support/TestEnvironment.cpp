@@ -2,6 +2,8 @@
 
 #include "device/Host.h"
 
+#include <cstdlib>
+
 namespace vexlo::test
 {
 TemporarySettingsFolder::TemporarySettingsFolder()
@@ -30,6 +32,20 @@ juce::StringArray snapshot(const juce::File& folder)
         lines.add(f.getRelativePathFrom(folder) + (f.isDirectory() ? "/" : " " + juce::String(f.getSize())));
     lines.sort(false);
     return lines;
+}
+
+ScopedEnv::ScopedEnv(const char* name, const juce::String& value)
+    : key(name), had(std::getenv(name) != nullptr), old(had ? std::getenv(name) : "")
+{
+    setenv(key, value.toRawUTF8(), 1);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (had)
+        setenv(key, old.toRawUTF8(), 1);
+    else
+        unsetenv(key);
 }
 
 bool runLoopUntil(std::function<bool()> done, int timeoutMs)

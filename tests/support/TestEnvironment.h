@@ -38,6 +38,19 @@ private:
 // snapshots are equal when nothing below the folder changed.
 juce::StringArray snapshot(const juce::File& folder);
 
+// Sets an environment variable for the lifetime of the object.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const juce::String& value);
+    ~ScopedEnv();
+
+private:
+    const char* key;
+    bool had;
+    juce::String old;
+};
+
 // Runs the message loop until the predicate holds or the time runs out.
 bool runLoopUntil(std::function<bool()> done, int timeoutMs);
 

@@ -10,6 +10,8 @@
 #include <clocale>
 #include <cstdlib>
 
+using vexlo::test::ScopedEnv;
+
 namespace
 {
 // Debian's fonts-dejavu-core.
@@ -21,28 +23,6 @@ juce::String faceOf(const juce::Font& font)
     return typeface == nullptr ? juce::String() : typeface->getName() + " " + typeface->getStyle();
 }
 
-// Sets an environment variable for the lifetime of the object.
-class ScopedEnv
-{
-public:
-    ScopedEnv(const char* name, const juce::String& value)
-        : key(name), had(std::getenv(name) != nullptr), old(had ? std::getenv(name) : "")
-    {
-        setenv(key, value.toRawUTF8(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (had)
-            setenv(key, old.toRawUTF8(), 1);
-        else
-            unsetenv(key);
-    }
-
-private:
-    const char* key;
-    bool had;
-    juce::String old;
-};
 } // namespace
 
 TEST(Fonts, FontFolderRule)

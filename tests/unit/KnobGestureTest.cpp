@@ -197,6 +197,15 @@ TEST_F(KnobInWindow, EachGestureSnapsWritesAndSendsTheCardsValue)
           "", "1333 ms", 256000.0f / 192, oneByte(0x7B2A, 0x7B) },
         { "Delay stepped up moves to the card's next value, not back to 200", 15, common, 51, 200, G::keyUp, 0, "",
           "203 ms", 256000.0f / 1264, oneByte(0x7B29, 0x50) },
+        // Typed text goes to the card value nearest to it, in either direction.
+        { "Delay at 200 typed as 201 stays at 200, the card's nearest", 15, common, 51, 200, G::type, 0, "201", "200 ms",
+          200, oneByte(0x7B29, 0x4F) },
+        { "Delay at 200 typed as 202 goes to 202.53", 15, common, 51, 200, G::type, 0, "202", "203 ms",
+          256000.0f / 1264, oneByte(0x7B29, 0x50) },
+        { "HP typed as -35 goes to the nearer -30, not down to -60", 2, common, 3, 0, G::type, 0, "-35", "-30 dB", -30,
+          oneByte(0x7B0F, 0x01) },
+        { "Time typed as 1500 goes to the nearer 1455, not up to 1600", 16, common, 52, 1000, G::type, 0, "1500",
+          "1455 ms", 256000.0f / 176, oneByte(0x7B2A, 0x7C) },
         { "Boost goes through its own node's converters", 25, mode, 29, 4, G::keyUp, 0, "", "5 dB", 35.0f * 18 / 127,
           oneByte(0x7B28, 0x23) },
     };

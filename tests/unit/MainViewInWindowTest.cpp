@@ -1,7 +1,7 @@
 // The product's main view in the application's own window over a simulated
 // card: the resize rule on the display it runs on, the product choice, the
-// device-view update, the hidden keys as key events to the window, the
-// buttons' loads and the teardown.
+// device-view update, the hidden keys as key events to the window (and as
+// the X server makes them), the buttons' loads and the teardown.
 #include "device/ControlIds.h"
 #include "device/DeviceState.h"
 #include "device/DeviceWatch.h"
@@ -10,6 +10,8 @@
 #include "device/MidiInputHandler.h"
 #include "device/SendQueue.h"
 #include "device/ViewHooks.h"
+#include "interface/controls/ComponentIds.h"
+#include "interface/controls/Switch.h"
 #include "interface/dialogs/Modal.h"
 #include "interface/look/Language.h"
 #include "interface/look/UiScale.h"
@@ -22,9 +24,11 @@
 #include "support/ProtocolCard.h"
 #include "support/StateTreeFixture.h"
 #include "support/TestEnvironment.h"
+#include "support/XInput.h"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <map>
 #include <vector>
 
@@ -728,6 +732,139 @@ TEST_F(MainViewInWindow, CardReplyDuringAKnobDragLeavesCardAndViewAgreeing)
     }
     EXPECT_EQ(card.getValue(0, number), wire.bytes[8])
         << "shown " << shown << ", sent " << log << "; after the reply " << afterReply;
+}
+
+// Keys as the X server makes them, each pressed down in the order a hand
+// might press them, then let go: once Shift is held, X calls Alt "Meta".
+TEST_F(MainViewInWindow, HiddenKeysFromTheKeyboardInEveryOrderOfTheModifiers)
+{
+    if (! xinput::available())
+        GTEST_SKIP() << "the display has no XTest";
+    open();
+    const auto keysLetGo = [] {
+        return runLoopUntil([] { return ! ModifierKeys::currentModifiers.isAnyModifierKeyDown(); }, 3000);
+    };
+    const double shipped = loadShippedPreset()
+                               .getChildWithProperty(idId, 1)
+                               .getChildWithProperty(idId, 2)
+                               .getChildWithProperty(idId, kReverbTimeId)[idValue];
+    const juce::StringArray orders[] = { { "Shift_L", "Control_L", "Alt_L" },
+                                         { "Control_L", "Shift_L", "Alt_L" },
+                                         { "Alt_L", "Shift_L", "Control_L" },
+                                         { "Control_L", "Alt_L", "Shift_L" } };
+    for (const auto& order : orders)
+    {
+        SCOPED_TRACE(order.joinIntoString("+"));
+        auto keys = order;
+
+        // T pins the veil off (and back on the next press).
+        const bool pinned = gOverlayPinnedOff;
+        keys.add("t");
+        ASSERT_TRUE(xinput::chord(keys));
+        EXPECT_TRUE(runLoopUntil([&] { return gOverlayPinnedOff != pinned; }, 3000));
+        EXPECT_TRUE(keysLetGo());
+
+        // R puts the shipped preset back: a mode value away from it returns.
+        ctl(1, 2, kReverbTimeId).setProperty(idValue, shipped + 1.0, nullptr);
+        keys.set(keys.size() - 1, "r");
+        ASSERT_TRUE(xinput::chord(keys));
+        EXPECT_TRUE(runLoopUntil([&] { return static_cast<double>(ctl(1, 2, kReverbTimeId)[idValue]) == shipped; },
+                                 3000));
+        EXPECT_TRUE(keysLetGo());
+    }
+    EXPECT_FALSE(gOverlayPinnedOff);
+
+    // Without Alt, T does nothing.
+    gOverlayHidden = false;
+    ASSERT_TRUE(xinput::chord({ "Shift_L", "Control_L", "t" }));
+    EXPECT_TRUE(keysLetGo());
+    settle(200);
+    EXPECT_FALSE(gOverlayHidden);
+    EXPECT_TRUE(boxes.messages.isEmpty()) << boxes.messages.joinIntoString("|");
+}
+
+// Under a German locale the information key reads the display language, and
+// the numbers of the knobs still read and show with a point.
+TEST_F(MainViewInWindow, InformationKeyLeavesTheNumberFormatAsItWas)
+{
+    if (! xinput::available())
+        GTEST_SKIP() << "the display has no XTest";
+    TemporaryFolder locales;
+    {
+        juce::ChildProcess localedef;
+        if (! localedef.start(juce::StringArray { "localedef", "-i", "de_DE", "-f", "UTF-8",
+                                                  locales.child("de_DE.UTF-8").getFullPathName() }))
+            GTEST_SKIP() << "localedef (Debian's locales) is missing";
+        const auto output = localedef.readAllProcessOutput();
+        ASSERT_EQ(localedef.getExitCode(), 0u) << output;
+    }
+    const std::string before = std::setlocale(LC_ALL, nullptr);
+    {
+        ScopedEnv path("LOCPATH", locales.get().getFullPathName());
+        ScopedEnv all("LC_ALL", "de_DE.UTF-8");
+        open();
+        connectCard();
+        auto& mixer = view->mixerSection;
+        ASSERT_TRUE(runLoopUntil([&] { return ! mixer.popupLabel->isVisible(); }, 3000));
+
+        ASSERT_TRUE(xinput::tap("i"));
+        ASSERT_TRUE(runLoopUntil([&] { return boxes.messages.size() == 1; }, 3000));
+        EXPECT_TRUE(boxes.messages[0].startsWith("Language: German-Germany")) << boxes.messages[0];
+        EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before);
+
+        // The De-Esser switched on, and its frequency typed with a point.
+        auto& slider = *mixer.knobs[5]->slider;
+        auto* deEsser = mixer.findSectionSwitch(ComponentId::deEsserSwitch);
+        ASSERT_NE(deEsser, nullptr);
+        if (! slider.isEnabled())
+        {
+            ASSERT_TRUE(xinput::clickAt(deEsser->getScreenBounds().getCentre()));
+        }
+        ASSERT_TRUE(runLoopUntil([&] { return slider.isEnabled(); }, 3000));
+        auto* box = gesture::valueBoxOf(slider);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(xinput::clickAt(box->getScreenBounds().getCentre()));
+        ASSERT_TRUE(runLoopUntil([box] { return box->getCurrentTextEditor() != nullptr; }, 3000));
+        ASSERT_TRUE(xinput::typeLine("6.5"));
+        ASSERT_TRUE(runLoopUntil([box] { return box->getCurrentTextEditor() == nullptr; }, 3000));
+        EXPECT_DOUBLE_EQ(slider.getValue(), 6.5);
+        EXPECT_EQ(box->getText(), "6.5 kHz");
+        // And another knob shows its value as it did.
+        auto& other = *mixer.knobs[8]->slider;
+        EXPECT_EQ(other.getTextFromValue(other.getValue()), juce::String(other.getValue(), 1) + " kHz");
+    }
+    std::setlocale(LC_ALL, before.c_str());
+}
+
+// A pressed jingle pad comes to the front of the section, yet the no-card
+// veil lies over it once the card goes, and takes its clicks.
+TEST_F(MainViewInWindow, PressedPadStaysBelowTheVeil)
+{
+    if (! xinput::available())
+        GTEST_SKIP() << "the display has no XTest";
+    open();
+    connectCard();
+    auto& mixer = view->mixerSection;
+    auto& veil = *mixer.popupLabel;
+    ASSERT_TRUE(runLoopUntil([&] { return ! veil.isVisible(); }, 3000));
+
+    auto& pad = *mixer.jinglePads[4];
+    const int placeBefore = mixer.getIndexOfChildComponent(&pad);
+    ASSERT_LT(placeBefore, mixer.getNumChildComponents() - 2);
+    const auto at = pad.getScreenBounds().getCentre();
+    ASSERT_TRUE(xinput::clickAt(at));
+    ASSERT_TRUE(runLoopUntil([&] { return mixer.getIndexOfChildComponent(&pad) > placeBefore; }, 3000));
+    ASSERT_TRUE(runLoopUntil([&] { return ! pad.isMouseButtonDown(); }, 3000));
+
+    card.unplug();
+    ASSERT_TRUE(runLoopUntil([&] { return veil.isVisible(); }, 5000));
+    EXPECT_EQ(mixer.getChildComponent(mixer.getNumChildComponents() - 1), &veil) << "painted last";
+    EXPECT_EQ(mixer.getComponentAt(mixer.getLocalPoint(nullptr, at)), &veil);
+
+    boxes.messages.clear();
+    ASSERT_TRUE(xinput::clickAt(at));
+    ASSERT_TRUE(runLoopUntil([&] { return ! boxes.messages.isEmpty(); }, 3000));
+    EXPECT_EQ(boxes.messages, juce::StringArray { veil.message });
 }
 
 TEST_F(MainViewInWindow, TooltipWindowLivesOnlyWhileThePointerMoves)
