@@ -225,15 +225,30 @@ int fingerprintFile(const juce::File& file)
 }
 
 //==============================================================================
+namespace
+{
+bool isTooLongForAFolderName(const juce::String& name)
+{
+    return name.getNumBytesAsUTF8() > static_cast<size_t>(kMaxJingleNameBytes);
+}
+} // namespace
+
 bool isPlainJingleName(const juce::String& name)
 {
-    return name.isNotEmpty() && name != "." && name != ".." && ! name.containsAnyOf("/\\");
+    // The folder listing skips names made only of dots; trailing dots and
+    // spaces do not survive on every file system.
+    return name.isNotEmpty() && ! name.containsOnly(". ") && ! name.containsAnyOf("/\\")
+           && ! isTooLongForAFolderName(name);
 }
 
 juce::String invalidJingleNameMessage(const juce::String& name)
 {
-    return "WARNING: \"" + name + "\" cannot be a jingle name! "
-           + "A name must not be empty, \".\" or \"..\", or contain \"/\" or \"\\\".";
+    const juce::String why = isTooLongForAFolderName(name)
+                                 ? "It is too long: a name can have at most 255 bytes, which is 255 Latin letters "
+                                   "or 85 Chinese characters."
+                                 : "A name must not be empty, be made only of dots and spaces, or contain \"/\" "
+                                   "or \"\\\".";
+    return "WARNING: \"" + name + "\" cannot be a jingle name! " + why;
 }
 
 juce::File childNamed(const juce::File& folder, const juce::String& name)

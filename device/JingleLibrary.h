@@ -51,8 +51,12 @@ int fingerprintBytes(const juce::MemoryBlock& bytes, int multiplier, double star
 int fingerprintFile(const juce::File& file);
 
 //==============================================================================
-// A jingle name becomes a folder name: it must be a single plain path component.
+// A jingle name becomes a folder name: it must be a single plain path
+// component that the folder listing shows (not made only of dots and spaces)
+// and that file systems take (at most kMaxJingleNameBytes in UTF-8).
+constexpr int kMaxJingleNameBytes = 255;
 bool isPlainJingleName(const juce::String& name);
+// Why the name is refused, for the user.
 juce::String invalidJingleNameMessage(const juce::String& name);
 
 // The direct child of folder with that name, or an invalid file when the name
