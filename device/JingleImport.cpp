@@ -49,8 +49,9 @@ juce::Result stage(const juce::File& file, const JingleFolders& folders, juce::i
         return juce::Result::fail("The staging folder " + folders.staging.getFullPathName()
                                   + " does not lie inside " + folders.root.getFullPathName() + ".");
 
+    // A link in its place or inside it goes, never what it points to.
     const auto& staging = folders.staging;
-    if (staging.exists() && ! staging.deleteRecursively())
+    if (! deleteInside(staging, folders.root))
         return juce::Result::fail("Cannot clear the folder " + staging.getFullPathName() + ".");
     if (! staging.createDirectory())
         return juce::Result::fail("Cannot create the folder " + staging.getFullPathName() + ".");
@@ -126,24 +127,37 @@ bool importJingleFile(int slot, const juce::File& file, const JingleFolders& fol
                            ? fingerprintBytes(bytes + size, fillCount, 3, static_cast<double>(fingerprint))
                            : fingerprint;
 
+    // A link in the slot's place or under the jingle's name is the user's: the
+    // link goes, and the jingle gets a folder of its own.
     const auto slotFolder = folders.working.getChildFile(juce::String(slot));
-    if (folders.working.getFullPathName().isEmpty()
+    const auto removeLink = [&](const juce::File& entry) {
+        return ! isLink(entry) || (deleteInside(entry, folders.working) && ! isLink(entry));
+    };
+    if (folders.working.getFullPathName().isEmpty() || ! removeLink(slotFolder)
         || (! slotFolder.isDirectory() && ! slotFolder.createDirectory()))
         return fail("Cannot create the folder " + slotFolder.getFullPathName() + ".");
 
     const auto jingleFolder = childNamed(slotFolder, name);
-    if (! jingleFolder.isAChildOf(folders.working))
+    if (! jingleFolder.isAChildOf(folders.working) || ! removeLink(jingleFolder))
         return fail("Cannot create the folder " + slotFolder.getFullPathName() + "/" + name + ".");
     const bool newFolder = ! jingleFolder.exists();
     if (! newFolder && ! jingleFolder.isDirectory())
         return fail("A file is in the way of the folder " + jingleFolder.getFullPathName() + ".");
     if (newFolder && ! jingleFolder.createDirectory())
         return fail("Cannot create the folder " + jingleFolder.getFullPathName() + ".");
+    // Written only where the working folder really is.
+    const auto target = jingleFolder.getChildFile(juce::String(number) + ".mp3");
+    if (reachedInside(target, folders.working) == juce::File())
+    {
+        if (newFolder)
+            deleteInside(jingleFolder, folders.working);
+        return fail("The folder " + jingleFolder.getFullPathName() + " does not lie inside "
+                    + folders.working.getFullPathName() + ".");
+    }
 
     // The new jingle is written beside the old one; the old jingle goes only
     // after that, and the new one takes its final name last. The final name can
     // be an old file's: fill bytes drive the fingerprint to a few values.
-    const auto target = jingleFolder.getChildFile(juce::String(number) + ".mp3");
     const auto part = jingleFolder.getNonexistentChildFile(juce::String(number), ".part", false);
     const auto undo = [&] {
         part.deleteFile();

@@ -15,7 +15,9 @@ constexpr juce::uint8 kJingleFillByte = 0x55;
 // whole blocks, replacing the slot's jingle; sets the slot's pad caption to
 // the jingle's name and its entry of gJingleSizes to the stored size. Tells
 // the user what went wrong through the view and returns true only when the
-// new jingle is stored; on false the slot is as it was.
+// new jingle is stored; on false the slot is as it was, but for a link in the
+// slot's place or under the jingle's name, which goes first (never what it
+// points to).
 bool importJingleFile(int slot, const juce::File& file);
 bool importJingleFile(int slot, const juce::File& file, const JingleFolders& folders);
 

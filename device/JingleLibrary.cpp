@@ -8,7 +8,11 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
 #include <vector>
+
+#include <stdlib.h>
+#include <sys/stat.h>
 
 // The fingerprint names files that already exist on users' disks: it must be
 // computed in plain IEEE double arithmetic, never with relaxed float rules.
@@ -60,6 +64,39 @@ juce::Array<juce::File> subfolders(const juce::File& folder, const juce::String&
     return folder.findChildFiles(juce::File::findDirectories, false, pattern);
 }
 
+// The listing follows links: a link to a folder lists as a folder.
+juce::Array<juce::File> jingleFoldersIn(const juce::File& slotFolder)
+{
+    auto found = subfolders(slotFolder, "?*");
+    found.removeIf([](const juce::File& f) { return isLink(f); });
+    return found;
+}
+
+// A link in a slot folder is the user's, not a jingle: it goes, what it points
+// to stays.
+void removeLinksIn(const juce::File& slotFolder, const juce::File& working)
+{
+    for (const auto& entry : slotFolder.findChildFiles(juce::File::findFilesAndDirectories, false, "*"))
+        if (isLink(entry))
+            deleteInside(entry, working);
+}
+
+// Links in a slot's place go; false when one is still there.
+bool slotFolderIsReal(const juce::File& slotFolder, const juce::File& working)
+{
+    return ! isLink(slotFolder) || (deleteInside(slotFolder, working) && ! isLink(slotFolder));
+}
+
+juce::File realFolder(const juce::File& folder)
+{
+    if (folder.getFullPathName().isEmpty())
+        return {};
+    // The framework resolves one link only, and not those on the way.
+    const std::unique_ptr<char, decltype(&::free)> real(::realpath(folder.getFullPathName().toRawUTF8(), nullptr),
+                                                         &::free);
+    return real != nullptr ? juce::File(juce::String::fromUTF8(real.get())) : juce::File();
+}
+
 juce::Array<juce::File> mp3Files(const juce::File& folder)
 {
     return folder.findChildFiles(juce::File::findFiles, false, "?*.mp3");
@@ -98,17 +135,15 @@ int fingerprintOf(const juce::File& file)
     return fingerprintFile(file);
 }
 
-juce::File fingerprintNamed(const juce::File& file)
-{
-    return file.getSiblingFile(juce::String(fingerprintOf(file)) + file.getFileExtension());
-}
-
 // Moves a stored jingle to the name of its content's fingerprint and returns
 // where it now lies (its old place when the move failed).
-juce::File renameToFingerprint(const juce::File& file)
+juce::File renameToFingerprint(const juce::File& file, const juce::File& working)
 {
-    const auto target = fingerprintNamed(file);
-    return file.moveFileTo(target) ? target : file;
+    const auto reached = reachedInside(file, working);
+    if (reached == juce::File())
+        return file;
+    const auto target = reached.getSiblingFile(juce::String(fingerprintOf(file)) + file.getFileExtension());
+    return reached.moveFileTo(target) ? target : reached;
 }
 
 void recordSlot(int slot, const juce::File& stored, const juce::String& name)
@@ -119,7 +154,7 @@ void recordSlot(int slot, const juce::File& stored, const juce::String& name)
 }
 
 // Copies the slot's factory jingle into the slot folder; true when it did.
-bool refillFromFactory(int slot, const juce::File& slotFolder, const juce::File& factory)
+bool refillFromFactory(int slot, const juce::File& slotFolder, const juce::File& factory, const juce::File& working)
 {
     const auto libraryFolder = factory.getChildFile(juce::String(slot));
     if (! libraryFolder.isDirectory())
@@ -138,13 +173,17 @@ bool refillFromFactory(int slot, const juce::File& slotFolder, const juce::File&
     const auto target = childNamed(childNamed(slotFolder, name), source.getFileName());
     if (target == juce::File() || ! target.getParentDirectory().createDirectory())
         return false;
-    if (! source.copyFileTo(target))
+    // Never written through a link.
+    const auto reached = reachedInside(target, working);
+    if (reached == juce::File() || isLink(target.getParentDirectory()))
+        return false;
+    if (! source.copyFileTo(reached))
     {
-        deleteInside(target, slotFolder);
+        deleteInside(reached, slotFolder);
         return false;
     }
 
-    recordSlot(slot, renameToFingerprint(target), name);
+    recordSlot(slot, renameToFingerprint(reached, working), name);
     return true;
 }
 } // namespace
@@ -225,15 +264,30 @@ int fingerprintFile(const juce::File& file)
 }
 
 //==============================================================================
+namespace
+{
+bool isTooLongForAFolderName(const juce::String& name)
+{
+    return name.getNumBytesAsUTF8() > static_cast<size_t>(kMaxJingleNameBytes);
+}
+} // namespace
+
 bool isPlainJingleName(const juce::String& name)
 {
-    return name.isNotEmpty() && name != "." && name != ".." && ! name.containsAnyOf("/\\");
+    // The folder listing skips names made only of dots; trailing dots and
+    // spaces do not survive on every file system.
+    return name.isNotEmpty() && ! name.containsOnly(". ") && ! name.containsAnyOf("/\\")
+           && ! isTooLongForAFolderName(name);
 }
 
 juce::String invalidJingleNameMessage(const juce::String& name)
 {
-    return "WARNING: \"" + name + "\" cannot be a jingle name! "
-           + "A name must not be empty, \".\" or \"..\", or contain \"/\" or \"\\\".";
+    const juce::String why = isTooLongForAFolderName(name)
+                                 ? "It is too long: a name can have at most 255 bytes, which is 255 Latin letters "
+                                   "or 85 Chinese characters."
+                                 : "A name must not be empty, be made only of dots and spaces, or contain \"/\" "
+                                   "or \"\\\".";
+    return "WARNING: \"" + name + "\" cannot be a jingle name! " + why;
 }
 
 juce::File childNamed(const juce::File& folder, const juce::String& name)
@@ -245,11 +299,35 @@ juce::File childNamed(const juce::File& folder, const juce::String& name)
     return child.getParentDirectory() == folder && child.getFileName() == name ? child : juce::File();
 }
 
+bool isLink(const juce::File& entry)
+{
+    struct stat info {};
+    return entry.getFullPathName().isNotEmpty() && ::lstat(entry.getFullPathName().toRawUTF8(), &info) == 0
+           && S_ISLNK(info.st_mode);
+}
+
+juce::File reachedInside(const juce::File& item, const juce::File& folder)
+{
+    const auto name = item.getFileName();
+    if (item.getFullPathName().isEmpty() || name.isEmpty() || name == "." || name == "..")
+        return {};
+    const auto realTop = realFolder(folder);
+    const auto realParent = realFolder(item.getParentDirectory());
+    if (realTop == juce::File() || realParent == juce::File()
+        || (realParent != realTop && ! realParent.isAChildOf(realTop)))
+        return {};
+    // Joined as text: getChildFile would read a leading "~" as a home folder.
+    return juce::File(juce::File::addTrailingSeparator(realParent.getFullPathName()) + name);
+}
+
 bool deleteInside(const juce::File& item, const juce::File& folder)
 {
-    if (! item.exists())
+    // A link that points nowhere does not "exist" for the framework, but is there.
+    if (! item.exists() && ! isLink(item))
         return true;
-    return item.isAChildOf(folder) && item.deleteRecursively();
+    // deleteRecursively removes a link itself and never descends into one.
+    const auto reached = reachedInside(item, folder);
+    return reached != juce::File() && reached.deleteRecursively();
 }
 
 //==============================================================================
@@ -280,8 +358,8 @@ void startFingerprintingJingles(const JingleFolders& folders)
         for (int slot = 1; slot <= kJingleSlotCount; ++slot)
         {
             const auto slotFolder = working.getChildFile(juce::String(slot));
-            const auto jingleFolders = slotFolder.isDirectory() ? subfolders(slotFolder, "?*")
-                                                                : juce::Array<juce::File>();
+            const auto jingleFolders = slotFolder.isDirectory() && ! isLink(slotFolder) ? jingleFoldersIn(slotFolder)
+                                                                                         : juce::Array<juce::File>();
             const auto files = jingleFolders.isEmpty() ? juce::Array<juce::File>()
                                                        : mp3Files(jingleFolders.getReference(0));
             if (files.isEmpty())
@@ -324,8 +402,13 @@ bool scanJingleLibrary(bool resetToFactory, const JingleFolders& folders)
     {
         bool missing = true;
         const auto slotFolder = working.getChildFile(juce::String(slot));
+        // A link in the slot's place counts as an empty slot, refilled as a folder of its own.
+        if (! slotFolderIsReal(slotFolder, working))
+            continue;
+        if (slotFolder.isDirectory())
+            removeLinksIn(slotFolder, working);
 
-        const auto jingleFolders = slotFolder.isDirectory() ? subfolders(slotFolder, "?*")
+        const auto jingleFolders = slotFolder.isDirectory() ? jingleFoldersIn(slotFolder)
                                                             : juce::Array<juce::File>();
         for (int i = resetToFactory ? 0 : 1; i < jingleFolders.size(); ++i)
             deleteInside(jingleFolders.getReference(i), working);
@@ -339,13 +422,13 @@ bool scanJingleLibrary(bool resetToFactory, const JingleFolders& folders)
                 for (int i = 1; i < files.size(); ++i)
                     deleteInside(files.getReference(i), working);
 
-                recordSlot(slot, renameToFingerprint(files.getReference(0)), jingleFolder.getFileName());
+                recordSlot(slot, renameToFingerprint(files.getReference(0), working), jingleFolder.getFileName());
                 missing = false;
             }
         }
 
         if (missing)
-            refillFromFactory(slot, slotFolder, folders.factory);
+            refillFromFactory(slot, slotFolder, folders.factory, working);
     }
 
     return true;
@@ -367,13 +450,17 @@ bool renameJingle(int slot, const juce::String& newName, const JingleFolders& fo
     if (slot < 1 || slot > kJingleSlotCount || folders.working.getFullPathName().isEmpty())
         return false;
 
+    // A link in the slot's place is no jingle (the next scan removes it).
     const auto slotFolder = folders.working.getChildFile(juce::String(slot));
-    const auto current = subfolders(slotFolder, "*");
+    if (isLink(slotFolder))
+        return false;
+    const auto current = jingleFoldersIn(slotFolder);
     if (current.isEmpty())
         return false;
 
-    const auto target = childNamed(slotFolder, newName);
-    return target.isAChildOf(folders.working) && current.getReference(0).moveFileTo(target);
+    const auto from = reachedInside(current.getReference(0), folders.working);
+    const auto to = reachedInside(childNamed(slotFolder, newName), folders.working);
+    return from != juce::File() && to != juce::File() && from.moveFileTo(to);
 }
 
 } // namespace NsVexlo

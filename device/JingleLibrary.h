@@ -51,8 +51,12 @@ int fingerprintBytes(const juce::MemoryBlock& bytes, int multiplier, double star
 int fingerprintFile(const juce::File& file);
 
 //==============================================================================
-// A jingle name becomes a folder name: it must be a single plain path component.
+// A jingle name becomes a folder name: it must be a single plain path
+// component that the folder listing shows (not made only of dots and spaces)
+// and that file systems take (at most kMaxJingleNameBytes in UTF-8).
+constexpr int kMaxJingleNameBytes = 255;
 bool isPlainJingleName(const juce::String& name);
+// Why the name is refused, for the user.
 juce::String invalidJingleNameMessage(const juce::String& name);
 
 // The direct child of folder with that name, or an invalid file when the name
@@ -60,13 +64,23 @@ juce::String invalidJingleNameMessage(const juce::String& name);
 // reads a leading "~" as a home folder or a name as a path.
 juce::File childNamed(const juce::File& folder, const juce::String& name);
 
-// Deletes item (recursively) only when it lies inside folder; true when it
-// is gone.
+// The entry itself is a symbolic link (also one that points nowhere).
+bool isLink(const juce::File& entry);
+
+// Item as reached with no link on its way: its folder resolved by realpath,
+// when that is the real folder or lies inside it; otherwise an invalid file.
+// Links at or above folder itself are followed: those are the user's choice.
+juce::File reachedInside(const juce::File& item, const juce::File& folder);
+
+// Deletes item (recursively) only when it lies really inside folder; a link is
+// removed itself, never what it points to. True when it is gone.
 bool deleteInside(const juce::File& item, const juce::File& folder);
 
 // Brings the working folder into its one-jingle-per-slot shape, refills empty
 // slots (or, with resetToFactory, every slot) from the factory library, renames
 // each stored file to its fingerprint and records the sizes in gJingleSizes.
+// A link in a slot's place or in a slot folder is removed (the link only) and
+// never descended into; a slot that was a link is refilled.
 // The pads' captions go to the view's setPadCaption hook.
 // False only when the working folder cannot be made a folder.
 bool scanJingleLibrary(bool resetToFactory);
@@ -81,6 +95,7 @@ void dropUnclaimedJingleFingerprints();
 
 // Renames the jingle folder of a slot. A name that is not a plain path
 // component is refused with a message; other failures change nothing silently.
+// Nothing is renamed through a link.
 bool renameJingle(int slot, const juce::String& newName);
 bool renameJingle(int slot, const juce::String& newName, const JingleFolders& folders);
 

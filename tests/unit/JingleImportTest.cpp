@@ -197,7 +197,7 @@ TEST_F(JingleImport, UnsafeNamesAreRefusedAndNothingChanges)
     ASSERT_TRUE(import(4, source("kept.mp3", patterned(10))));
     const auto before = snapshot(tmp.get());
 
-    for (const auto* name : { "..mp3", "...mp3", "a\\..\\b.mp3" })
+    for (const auto* name : { "..mp3", "...mp3", "....mp3", " .mp3", "a\\..\\b.mp3" })
     {
         SCOPED_TRACE(name);
         const auto file = source(name, patterned(10));

@@ -116,10 +116,24 @@ TEST(JingleFingerprint, Files)
 
 TEST(JingleNames, OnlyPlainPathComponents)
 {
-    for (const auto* good : { "Song", "my song (2)", ".hidden", "a..b", "...", "歌" })
-        EXPECT_TRUE(isPlainJingleName(juce::String::fromUTF8(good))) << good;
-    for (const auto* bad : { "", ".", "..", "a/b", "/abs", "..\\up", "a\\b", "../x" })
+    const auto han = [](int count) { return juce::String::repeatedString(juce::String::fromUTF8("歌"), count); };
+    const auto latin = [](int count) { return juce::String::repeatedString("n", count); };
+    for (const auto& good : { juce::String("Song"), juce::String("my song (2)"), juce::String(".hidden"),
+                              juce::String("a..b"), juce::String(". a"), juce::String::fromUTF8("歌"),
+                              latin(255), han(85) })
+        EXPECT_TRUE(isPlainJingleName(good)) << good;
+    // The folder listing skips names made only of dots; a folder name has at
+    // most 255 bytes.
+    for (const auto& bad : { juce::String(""), juce::String("."), juce::String(".."), juce::String("a/b"),
+                             juce::String("/abs"), juce::String("..\\up"), juce::String("a\\b"),
+                             juce::String("../x"), juce::String("..."), juce::String("...."), juce::String(" "),
+                             juce::String(" . "), juce::String(". ."), latin(256), han(86) })
         EXPECT_FALSE(isPlainJingleName(bad)) << bad;
+
+    // The message says what is wrong with the name.
+    EXPECT_TRUE(invalidJingleNameMessage("...").contains("only of dots and spaces"));
+    EXPECT_TRUE(invalidJingleNameMessage(han(86)).contains("too long"));
+    EXPECT_TRUE(invalidJingleNameMessage(han(86)).contains("85 Chinese characters"));
 }
 
 TEST(JingleFolders, LinuxRootIsTheUsersApplicationDataFolder)
@@ -244,6 +258,18 @@ TEST_F(JingleScan, ResetReplacesEverySlotAndLeavesSlotsWithoutFactoryJingle)
     EXPECT_EQ(captions[4], "Other");
     EXPECT_EQ(gJingleSizes[3], 9);
     EXPECT_EQ(namesIn(factorySlot(5), juce::File::findFiles), (juce::StringArray { "Tone 5.mp3", "Zed.mp3" }));
+}
+
+TEST_F(JingleScan, AFolderNamedOnlyWithDotsIsLeftWhereItIs)
+{
+    // The folder listing never shows it: the slot counts as empty.
+    writeFile(slot(5).getChildFile(".../1.mp3"), "abc");
+    for (const bool reset : { false, true })
+    {
+        ASSERT_TRUE(scan(reset));
+        EXPECT_TRUE(slot(5).getChildFile(".../1.mp3").existsAsFile());
+        EXPECT_EQ(captions[5], "Tone 5");
+    }
 }
 
 TEST_F(JingleScan, WorkingFolderThatIsAFileEndsTheScan)

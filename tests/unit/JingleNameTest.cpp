@@ -104,6 +104,12 @@ TEST_F(JingleNameFolders, NamesOnlyEverNameAChildOfTheirFolder)
         { "~", true, true },   { "~x", true, true },     { "", false, false },  { ".", false, true },
         { "..", false, true }, { "a/b", false, false },  { "a\\b", false, true },
         { juce::String::repeatedString("n", 250), true, true },
+        // The folder listing skips names made only of dots.
+        { "...", false, true }, { ". .", false, true }, { "  ", false, true },
+        // A folder name has at most 255 bytes.
+        { juce::String::repeatedString("n", 256), false, false },
+        { juce::String::repeatedString(juce::String::fromUTF8("歌"), 85), true, false },
+        { juce::String::repeatedString(juce::String::fromUTF8("歌"), 86), false, false },
     };
 
     for (const auto& c : cases)
@@ -172,13 +178,13 @@ TEST_F(JingleNameFolders, NamesOnlyEverNameAChildOfTheirFolder)
 TEST(JingleNames, ChildNamedIsADirectChildOrNothing)
 {
     const juce::File folder("/base/folder");
-    for (const auto* name : { "~", "~root", "~x", "song", ".hidden", "a..b", "..." })
+    for (const auto* name : { "~", "~root", "~x", "song", ".hidden", "a..b" })
     {
         const auto child = childNamed(folder, name);
         EXPECT_EQ(child.getParentDirectory(), folder) << name;
         EXPECT_EQ(child.getFileName(), name) << name;
     }
-    for (const auto* name : { "", ".", "..", "a/b", "/abs", "../x", "a\\b" })
+    for (const auto* name : { "", ".", "..", "...", "a/b", "/abs", "../x", "a\\b" })
         EXPECT_EQ(childNamed(folder, name), juce::File()) << name;
     EXPECT_EQ(childNamed(juce::File(), "song"), juce::File());
 }
