@@ -258,14 +258,19 @@ void DemoRunnerApplication::MainAppWindow::closeButtonPressed()
 void DemoRunnerApplication::MainAppWindow::resized()
 {
     limitsFollowFrame();
-    // Not while the window manager holds the window, and not twice the same
-    // request that it answered with a size of its own.
+    // A size set from inside this call came from the application's own code;
+    // one that comes alone may be the window manager's. Not while the window
+    // manager holds the window, and not twice the same request that it
+    // answered with a size of its own.
+    const juce::ScopedValueSetter<int> nested(resizeDepth, resizeDepth + 1);
+    const bool fromOwnCode = resizeDepth > 1;
     const auto g = MainWindowGeometry::compute();
     const auto b = getBounds();
     const auto limited = b.withSize(juce::jlimit(g.minWidth, g.maxWidth, b.getWidth()),
                                     juce::jlimit(g.minHeight, g.maxHeight, b.getHeight()));
     if (limited != b && ! NsVexlo::isSizeHeldByWindowManager(*this)
-        && clampRequests.mayAsk({ b.getWidth(), b.getHeight() }, { limited.getWidth(), limited.getHeight() }))
+        && (clampRequests.mayAsk({ b.getWidth(), b.getHeight() }, { limited.getWidth(), limited.getHeight() })
+            || fromOwnCode))
     {
         setBounds(limited);
         return;

@@ -85,6 +85,7 @@ private:
     void limitsFollowFrame();
 
     NsVexlo::SizeRequests clampRequests;
+    int resizeDepth = 0;
     std::unique_ptr<DemoTaskbarComponent> taskbarIcon;
 };
 
