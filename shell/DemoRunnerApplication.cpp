@@ -3,6 +3,7 @@
 #include "device/Constants.h"
 #include "interface/look/Fonts.h"
 #include "interface/view/ProductViewFactory.h"
+#include "interface/view/WindowManagerState.h"
 #include "shell/ChildWorker.h"
 #include "shell/DemoRegistry.h"
 #include "shell/DemoTaskbarComponent.h"
@@ -256,17 +257,50 @@ void DemoRunnerApplication::MainAppWindow::closeButtonPressed()
 
 void DemoRunnerApplication::MainAppWindow::resized()
 {
-    if (auto* limits = getConstrainer())
+    limitsFollowFrame();
+    // A size set from inside this call came from the application's own code;
+    // one that comes alone may be the window manager's. Not while the window
+    // manager holds the window, and not twice the same request that it
+    // answered with a size of its own.
+    const juce::ScopedValueSetter<int> nested(resizeDepth, resizeDepth + 1);
+    const bool fromOwnCode = resizeDepth > 1;
+    const auto g = MainWindowGeometry::compute();
+    const auto b = getBounds();
+    const auto limited = b.withSize(juce::jlimit(g.minWidth, g.maxWidth, b.getWidth()),
+                                    juce::jlimit(g.minHeight, g.maxHeight, b.getHeight()));
+    if (limited != b && ! NsVexlo::isSizeHeldByWindowManager(*this)
+        && (clampRequests.mayAsk({ b.getWidth(), b.getHeight() }, { limited.getWidth(), limited.getHeight() })
+            || fromOwnCode))
     {
-        const auto b = getBounds();
-        const auto limited = b.withSize(
-            juce::jlimit(limits->getMinimumWidth(), limits->getMaximumWidth(), b.getWidth()),
-            juce::jlimit(limits->getMinimumHeight(), limits->getMaximumHeight(), b.getHeight()));
-        if (limited != b)
-        {
-            setBounds(limited);
-            return;
-        }
+        setBounds(limited);
+        return;
     }
     juce::DocumentWindow::resized();
+}
+
+void DemoRunnerApplication::MainAppWindow::moved()
+{
+    limitsFollowFrame();
+    juce::DocumentWindow::moved();
+}
+
+void DemoRunnerApplication::MainAppWindow::limitsFollowFrame()
+{
+    // The framework takes the frame off the limits it hints to the window
+    // manager, and hints them again at every change of bounds: with the frame
+    // added here, the hinted limits are the ones the window keeps.
+    auto* limits = getConstrainer();
+    auto* peer = getPeer();
+    if (limits == nullptr || peer == nullptr)
+        return;
+    const auto knownFrame = peer->getFrameSizeIfPresent();
+    const auto frame = knownFrame ? *knownFrame : juce::BorderSize<int>();
+    const auto g = MainWindowGeometry::compute();
+    const int minW = g.minWidth + frame.getLeftAndRight(), minH = g.minHeight + frame.getTopAndBottom();
+    const int maxW = g.maxWidth + frame.getLeftAndRight(), maxH = g.maxHeight + frame.getTopAndBottom();
+    if (limits->getMinimumWidth() == minW && limits->getMinimumHeight() == minH
+        && limits->getMaximumWidth() == maxW && limits->getMaximumHeight() == maxH)
+        return;
+    limits->setSizeLimits(minW, minH, maxW, maxH);
+    NsVexlo::refreshWindowSizeHints(*this);
 }

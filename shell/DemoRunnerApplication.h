@@ -1,5 +1,7 @@
 #pragma once
 
+#include "interface/view/WindowManagerState.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -75,10 +77,15 @@ public:
     void closeButtonPressed() override;
     // Sizes set from code meet the same limits as a drag by the user.
     void resized() override;
+    void moved() override;
 
     bool hasProductView = false;
 
 private:
+    void limitsFollowFrame();
+
+    NsVexlo::SizeRequests clampRequests;
+    int resizeDepth = 0;
     std::unique_ptr<DemoTaskbarComponent> taskbarIcon;
 };
 

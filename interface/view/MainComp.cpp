@@ -21,6 +21,7 @@
 #include "interface/look/UiScale.h"
 #include "interface/menus/MenuActions.h"
 #include "interface/view/ProductViewFactory.h"
+#include "interface/view/WindowManagerState.h"
 
 namespace NsVexlo
 {
@@ -300,38 +301,71 @@ void MainComp::resized()
         return;
     const juce::ScopedValueSetter<bool> inLayout(gInLayout, true);
 
+    auto* top = getTopLevelComponent();
+    if (top == this)
+        top = nullptr;
+
     // The primary display's user area; with none (no screen at all) any size fits.
     const auto& displays = juce::Desktop::getInstance().getDisplays();
     const auto* display = displays.getPrimaryDisplay();
     const auto userArea = display != nullptr ? display->userArea : juce::Rectangle<int>(1 << 20, 1 << 20);
 
-    const auto layout = computeMainLayout(userArea, getWidth(), getHeight(), gSectionCanvasWidth,
-                                          gSectionCanvasHeight, gUiScale);
-    gSectionCanvasWidth = layout.canvasWidth;
-    gSectionCanvasHeight = layout.canvasHeight;
-    gUiScale = layout.scale;
-    const int w = layout.snapped ? layout.canvasWidth : getWidth();
-
-    auto area = juce::Rectangle<int>(0, 0, gSectionCanvasWidth, gSectionCanvasHeight);
-    menuBar->setBounds(area.removeFromTop(scaledSize(24)));
-    auto row = area.removeFromTop(scaledSize(30));
-
-    const auto& widest = deviceImages[2];
-    const int margin = truncateToInt((static_cast<float>(gSectionCanvasWidth)
-                                      - static_cast<float>(scaledSize(widest.getWidth())))
-                                     / 2.0f);
-    auto left = row.removeFromLeft(margin);
-    korvelLogo.setBounds(left.removeFromLeft(scaledSize(100)).removeFromTop(scaledSize(28)));
-    prodLogo.setBounds((widest.getBounds() * gUiScale).withPosition(row.getPosition()));
-    productBox->setBounds(row.removeFromRight(truncateToInt(static_cast<float>(w) / 9.0f)).reduced(scaledSize(3)));
-    tabs.setBounds(area);
-
-    if (auto* top = getTopLevelComponent())
+    // While the window manager holds the window (maximised, full screen), or
+    // when it has answered this very request with a size of its own, the view
+    // takes the size it is given as any other size it keeps, and asks nothing.
+    bool takeGivenSize = top != nullptr && isSizeHeldByWindowManager(*top);
+    auto layout = computeMainLayout(userArea, getWidth(), getHeight(), gSectionCanvasWidth, gSectionCanvasHeight,
+                                    gUiScale);
+    if (top != nullptr && ! takeGivenSize)
     {
-        top->setSize(gSectionCanvasWidth, gSectionCanvasHeight);
-        if (layout.snapped)
-            top->setCentrePosition(layout.centre);
+        const juce::Point<int> wanted { layout.canvasWidth, layout.canvasHeight };
+        const juce::Point<int> current { top->getWidth(), top->getHeight() };
+        const bool moves = layout.snapped && top->getBounds().getCentre() != layout.centre;
+        if ((wanted != current || moves) && ! windowSizeRequests.mayAsk(current, wanted))
+            takeGivenSize = true;
     }
+    const auto sizeAsGiven = [this] {
+        MainLayout l;
+        l.canvasWidth = getWidth();
+        l.canvasHeight = getHeight();
+        l.scale = static_cast<float>(getWidth()) / static_cast<float>(kCanvasWidth);
+        return l;
+    };
+    if (takeGivenSize)
+        layout = sizeAsGiven();
+
+    const auto layOut = [this](const MainLayout& l, int width) {
+        gSectionCanvasWidth = l.canvasWidth;
+        gSectionCanvasHeight = l.canvasHeight;
+        gUiScale = l.scale;
+
+        auto area = juce::Rectangle<int>(0, 0, gSectionCanvasWidth, gSectionCanvasHeight);
+        menuBar->setBounds(area.removeFromTop(scaledSize(24)));
+        auto row = area.removeFromTop(scaledSize(30));
+
+        const auto& widest = deviceImages[2];
+        const int margin = truncateToInt((static_cast<float>(gSectionCanvasWidth)
+                                          - static_cast<float>(scaledSize(widest.getWidth())))
+                                         / 2.0f);
+        auto left = row.removeFromLeft(margin);
+        korvelLogo.setBounds(left.removeFromLeft(scaledSize(100)).removeFromTop(scaledSize(28)));
+        prodLogo.setBounds((widest.getBounds() * gUiScale).withPosition(row.getPosition()));
+        productBox->setBounds(
+            row.removeFromRight(truncateToInt(static_cast<float>(width) / 9.0f)).reduced(scaledSize(3)));
+        tabs.setBounds(area);
+    };
+
+    layOut(layout, layout.snapped ? layout.canvasWidth : getWidth());
+
+    if (top == nullptr || takeGivenSize)
+        return;
+    top->setSize(gSectionCanvasWidth, gSectionCanvasHeight);
+    if (layout.snapped)
+        top->setCentrePosition(layout.centre);
+
+    // The window keeps its own limits: the view then fits the size it got.
+    if (getWidth() != gSectionCanvasWidth || getHeight() != gSectionCanvasHeight)
+        layOut(sizeAsGiven(), getWidth());
 }
 
 void MainComp::parentHierarchyChanged()

@@ -9,6 +9,7 @@
 #include "interface/pages/HotkeyPage.h"
 #include "interface/pages/MidiPage.h"
 #include "interface/view/HoverTooltips.h"
+#include "interface/view/WindowManagerState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -128,6 +129,7 @@ private:
     };
     WindowKeys windowKeys { *this };
     juce::Component::SafePointer<juce::Component> keyWindow;
+    SizeRequests windowSizeRequests;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainComp)
 };

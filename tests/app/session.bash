@@ -233,3 +233,35 @@ open_cover_window() {
     [[ -n "$cover" ]] || { echo "no covering window"; exit 1; }
     sleep 0.3
 }
+
+# The open menu's window, or nothing.
+open_menu_window() {
+    local w
+    for w in $(xdotool search --name '^menu$' 2>/dev/null); do
+        xwininfo -id "$w" 2>/dev/null | grep -q IsViewable && { echo "$w"; return 0; }
+    done
+}
+
+# Picks item n (1 = first) of the open menu of $2 items (3 unless given) with
+# the mouse, as a user does: over the item, press, release.
+pick_menu_item_with_mouse() {
+    local n=$1 items=${2:-3} menu mx my mw mh
+    menu=$(open_menu_window)
+    [[ -n "$menu" ]] || { echo "no menu open to pick from"; exit 1; }
+    read -r mx my mw mh _ <<<"$(window_state "$menu")"
+    local ix=$(( mx + mw / 2 )) iy=$(( my + (2 * n - 1) * mh / (2 * items) )) step
+    # A hand comes to rest over the item: the menu lights an item under a
+    # pointer that has stayed there, and a release elsewhere picks nothing.
+    for step in 6 4 2 0; do
+        xdotool mousemove $(( ix - step )) "$iy"
+        sleep 0.05
+    done
+    xdotool mousedown 1
+    xdotool mouseup 1
+    for _ in $(seq 1 100); do
+        menu_is_open || return 0
+        sleep 0.02
+    done
+    echo "the menu stayed open after a click on item $n"
+    exit 1
+}
