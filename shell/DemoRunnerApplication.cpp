@@ -1,6 +1,8 @@
 #include "shell/DemoRunnerApplication.h"
 
 #include "device/Constants.h"
+#include "device/DeviceState.h"
+#include "device/Host.h"
 #include "interface/look/Fonts.h"
 #include "interface/view/ProductViewFactory.h"
 #include "shell/ChildWorker.h"
@@ -8,6 +10,7 @@
 #include "shell/DemoTaskbarComponent.h"
 #include "shell/InstanceChannel.h"
 #include "shell/MainComponent.h"
+#include "shell/SessionEnd.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -122,6 +125,13 @@ void DemoRunnerApplication::initialise(const juce::String& commandLine)
         return;
     }
     mainWindow = std::move(window);
+    // The session has been read: from here the system's end stores it too.
+    watchForSessionEnd([this] { systemRequestedQuit(); },
+                       [] {
+                           // Only while the view has not stored it on its way out.
+                           if (NsVexlo::gHost != nullptr && NsVexlo::gMainCompAlive)
+                               NsVexlo::gHost->saveState();
+                       });
     quitKeyInOtherWindows = std::make_unique<QuitKeyInOtherWindows>([this] {
         // Once: a key held down repeats.
         if (mainWindow != nullptr && mainWindow->isVisible())
@@ -156,6 +166,7 @@ void DemoRunnerApplication::shutdown()
     instanceChannel.reset();
     quitKeyInOtherWindows.reset();
     mainWindow.reset();
+    stopWatchingForSessionEnd();
     dropUnclaimedViewPreparation();
 }
 
