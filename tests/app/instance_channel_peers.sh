@@ -91,16 +91,21 @@ ended=$(now)
 echo "quit with a trickling peer took $(awk -v a="$asked" -v b="$ended" 'BEGIN { print b - a }') s"
 within "$asked" "$ended" 1 || { echo "the quit waited on the peer"; exit 1; }
 
-# The lock held by someone who answers nothing.
+# The lock held by someone who answers nothing (one process, so that its
+# end frees the lock).
 mkdir -p -m 700 "$folder"
 rm -f "$socket"
-flock -n "$folder/Vexlo.lock" sleep 3600 &
+"$python" -c '
+import fcntl, sys, time
+f = open(sys.argv[1], "a")
+fcntl.flock(f, fcntl.LOCK_EX | fcntl.LOCK_NB)
+print("held", flush=True)
+time.sleep(3600)
+' "$folder/Vexlo.lock" >"$work/holder.out" 2>&1 </dev/null &
 holder=$!
 helper_pids+=($holder)
-for _ in $(seq 1 100); do
-    [[ -n "$(lsof -t "$folder/Vexlo.lock" 2>/dev/null || true)" ]] && break
-    sleep 0.05
-done
+for _ in $(seq 1 100); do [[ -s "$work/holder.out" ]] && break; sleep 0.05; done
+grep -q '^held$' "$work/holder.out" || { echo "could not hold the lock"; cat "$work/holder.out"; exit 1; }
 code=0
 timeout 10 "$app" >"$work/refused.out" 2>"$work/refused.err" || code=$?
 kill "$holder" 2>/dev/null || true
