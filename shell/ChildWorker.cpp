@@ -133,7 +133,9 @@ private:
         for (int i = 0; i < numBytes; ++i)
             n |= static_cast<juce::uint32>(pos[i]) << (8 * i);
         pos += numBytes;
-        value = (sizeByte & 0x80) != 0 ? -static_cast<int>(n) : static_cast<int>(n);
+        // Negated as unsigned: the framework's own writer never makes -2^31,
+        // but a block may hold it.
+        value = static_cast<int>((sizeByte & 0x80) != 0 ? 0u - n : n);
         return true;
     }
 
