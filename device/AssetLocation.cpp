@@ -2,6 +2,9 @@
 
 #include "device/Pending.h"
 
+#include <climits>
+#include <unistd.h>
+
 namespace AssetLocationDetail
 {
 juce::File chooseFolder(const juce::File& executable, const juce::File& application,
@@ -33,22 +36,49 @@ juce::File findResourcesFolderFrom(const juce::File& app)
 }
 } // namespace AssetLocationDetail
 
+namespace NsVexlo
+{
+juce::File runningExecutable()
+{
+#if JUCE_LINUX
+    char path[PATH_MAX];
+    const auto n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (n > 0)
+    {
+        const juce::File file(juce::String::fromUTF8(path, static_cast<int>(n)));
+        // A replaced executable reads "... (deleted)".
+        if (file.existsAsFile())
+            return file;
+    }
+#endif
+    return juce::File::getSpecialLocation(juce::File::currentExecutableFile);
+}
+} // namespace NsVexlo
+
 namespace
 {
 juce::File assetFile(const juce::String& resourcesName, const char* name, bool underAssets)
 {
-    using juce::File;
-    return AssetLocationDetail::chooseFolder(File::getSpecialLocation(File::currentExecutableFile),
-                                             File::getSpecialLocation(File::currentApplicationFile),
-                                             resourcesName, underAssets)
+    const auto executable = NsVexlo::runningExecutable();
+#if JUCE_LINUX
+    // The application file is the executable itself.
+    const auto& application = executable;
+#else
+    const auto application = juce::File::getSpecialLocation(juce::File::currentApplicationFile);
+#endif
+    return AssetLocationDetail::chooseFolder(executable, application, resourcesName, underAssets)
         .getChildFile(juce::String::fromUTF8(name));
 }
 } // namespace
 
 juce::File findResourcesFolder()
 {
+#if JUCE_LINUX
+    return AssetLocationDetail::findResourcesFolderFrom(NsVexlo::runningExecutable());
+#else
     return AssetLocationDetail::findResourcesFolderFrom(
         juce::File::getSpecialLocation(juce::File::currentApplicationFile));
+#endif
 }
 
 std::unique_ptr<juce::InputStream> openAssetStream(const char* resourceName, bool underAssets)

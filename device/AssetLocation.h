@@ -17,6 +17,11 @@ namespace NsVexlo
 {
 juce::File getAssetPath(const char* resourceName, bool underAssets);
 
+// The executable this process runs, links resolved: the kernel's word for it
+// where there is one, since the framework's is built from argv[0] and the
+// current folder (wrong for a start by name through PATH).
+juce::File runningExecutable();
+
 // Decodes resource images (not under "Assets") into the image cache on a
 // thread of their own; loadAssetImage waits for them before it looks there.
 // The names must outlive the decoding: string literals.

@@ -28,4 +28,6 @@ bool isWorkerCommandLine(const juce::String& commandLine);
 bool startChildProcessWorker(const juce::String& commandLine);
 
 juce::MemoryBlock valueTreeToMemoryBlock(const juce::ValueTree& tree);
+// The tree in the block, or an invalid tree when the block holds none that
+// its own size can carry (counts, sizes and nesting are checked, not trusted).
 juce::ValueTree memoryBlockToValueTree(const juce::MemoryBlock& block);

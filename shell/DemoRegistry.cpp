@@ -1,5 +1,6 @@
 #include "shell/DemoRegistry.h"
 
+#include "device/AssetLocation.h"
 #include "interface/view/ProductViewFactory.h"
 
 juce::Array<DemoRegistryCategory>& demoCategoryList()
@@ -28,8 +29,7 @@ juce::File registryResourcesFolder(const juce::File& executable)
 void registerDemoEntry(std::function<std::unique_ptr<juce::Component>()> create,
                        const juce::String& relativePath, const juce::String& category, bool isHeavyweight)
 {
-    const auto resources =
-        registryResourcesFolder(juce::File::getSpecialLocation(juce::File::currentExecutableFile));
+    const auto resources = registryResourcesFolder(NsVexlo::runningExecutable());
     if (resources == juce::File())
         return;
     findOrAddCategory(category).entries.add({ resources.getChildFile(relativePath), std::move(create), isHeavyweight });

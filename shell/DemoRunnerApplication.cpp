@@ -1,6 +1,8 @@
 #include "shell/DemoRunnerApplication.h"
 
 #include "device/Constants.h"
+#include "device/DeviceState.h"
+#include "device/Host.h"
 #include "interface/look/Fonts.h"
 #include "interface/view/ProductViewFactory.h"
 #include "interface/view/WindowManagerState.h"
@@ -9,6 +11,9 @@
 #include "shell/DemoTaskbarComponent.h"
 #include "shell/InstanceChannel.h"
 #include "shell/MainComponent.h"
+#include "shell/SessionEnd.h"
+
+#include <iostream>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -87,31 +92,57 @@ const juce::String DemoRunnerApplication::getApplicationVersion() { return "1.00
 
 bool DemoRunnerApplication::moreThanOneInstanceAllowed()
 {
-    // A worker belongs to its parent, which may well be the running instance.
-    return isWorkerCommandLine(getCommandLineParameters());
+    // The framework's lock is one file for every user of the machine; the
+    // application takes a lock of the user's own instead (and a worker none).
+    return true;
+}
+
+bool DemoRunnerApplication::becomeTheUsersInstance()
+{
+    instanceLock = std::make_unique<InstanceLock>();
+    switch (instanceLock->take())
+    {
+        case InstanceLock::Outcome::taken:
+            break;
+        case InstanceLock::Outcome::heldElsewhere:
+            if (! InstanceChannel::requestFront())
+            {
+                std::cerr << getApplicationName()
+                          << " already runs for this user and could not be brought forward." << std::endl;
+                setApplicationReturnValue(1);
+            }
+            return false;
+        case InstanceLock::Outcome::unavailable:
+            std::cerr << getApplicationName()
+                      << ": no private folder for the single-instance lock; running without it." << std::endl;
+            return true;
+    }
+
+    // At once, so that a start right after this one reaches it.
+    instanceChannel = std::make_unique<InstanceChannel>();
+    instanceChannel->listen([] {
+        if (auto* app = juce::JUCEApplicationBase::getInstance())
+            app->anotherInstanceStarted({});
+    });
+    return true;
 }
 
 void DemoRunnerApplication::initialise(const juce::String& commandLine)
 {
-    initialised = true;
     registerAllDemoEntries();
     if (startChildProcessWorker(commandLine))
         return;
 
-    if (isWorkerCommandLine(commandLine))
+    // Also a worker start without its parent: as a windowed instance the
+    // rule holds again.
+    if (! becomeTheUsersInstance())
     {
-        // Let past the single-instance rule as a worker but without a parent:
-        // as a windowed instance the rule holds again.
-        workerFallbackLock = std::make_unique<juce::InterProcessLock>("juceAppLock_" + getApplicationName());
-        if (! workerFallbackLock->enter(0))
-        {
-            giveWayToRunningInstance();
-            quitApplication();
-            return;
-        }
+        quitApplication();
+        return;
     }
 
     // Overlaps the framework's opening of the display.
+    preparing = true;
     startPreparingVexloMainComp();
     NsVexlo::installProductTypeface();
 
@@ -123,6 +154,13 @@ void DemoRunnerApplication::initialise(const juce::String& commandLine)
         return;
     }
     mainWindow = std::move(window);
+    // The session has been read: from here the system's end stores it too.
+    watchForSessionEnd([this] { systemRequestedQuit(); },
+                       [] {
+                           // Only while the view has not stored it on its way out.
+                           if (NsVexlo::gHost != nullptr && NsVexlo::gMainCompAlive)
+                               NsVexlo::gHost->saveState();
+                       });
     quitKeyInOtherWindows = std::make_unique<QuitKeyInOtherWindows>([this] {
         // Once: a key held down repeats.
         if (mainWindow != nullptr && mainWindow->isVisible())
@@ -136,28 +174,19 @@ void DemoRunnerApplication::initialise(const juce::String& commandLine)
         malloc_trim(0);
 #endif
     });
-
-    instanceChannel = std::make_unique<InstanceChannel>();
-    instanceChannel->listen([] {
-        if (auto* app = juce::JUCEApplicationBase::getInstance())
-            app->anotherInstanceStarted({});
-    });
 }
-
-void DemoRunnerApplication::giveWayToRunningInstance() { InstanceChannel::requestFront(); }
 
 void DemoRunnerApplication::shutdown()
 {
-    // Never initialised: the single-instance rule sent this start away.
-    if (! initialised)
-    {
-        giveWayToRunningInstance();
-        return;
-    }
+    // Never waits on a peer of the channel.
     instanceChannel.reset();
     quitKeyInOtherWindows.reset();
     mainWindow.reset();
-    dropUnclaimedViewPreparation();
+    stopWatchingForSessionEnd();
+    if (preparing)
+        dropUnclaimedViewPreparation();
+    // The lock goes last, with the store done.
+    instanceLock.reset();
 }
 
 void DemoRunnerApplication::anotherInstanceStarted(const juce::String&)

@@ -9,6 +9,7 @@
 
 class DemoTaskbarComponent;
 class InstanceChannel;
+class InstanceLock;
 class MainComponent;
 
 // Ctrl+Q also in the windows that open above the main window (message boxes,
@@ -50,14 +51,15 @@ public:
     MainAppWindow* getMainWindow() const { return mainWindow.get(); }
 
 private:
-    // Gives way to the instance already running: asks it to come to the front.
-    void giveWayToRunningInstance();
+    // Takes the user's instance lock and opens the channel; false when this
+    // start gave way to the user's running instance.
+    bool becomeTheUsersInstance();
 
     std::unique_ptr<MainAppWindow> mainWindow;
+    std::unique_ptr<InstanceLock> instanceLock;
     std::unique_ptr<InstanceChannel> instanceChannel;
     std::unique_ptr<QuitKeyInOtherWindows> quitKeyInOtherWindows;
-    std::unique_ptr<juce::InterProcessLock> workerFallbackLock;
-    bool initialised = false;
+    bool preparing = false;
 };
 
 class DemoRunnerApplication::MainAppWindow : public juce::DocumentWindow

@@ -2,8 +2,11 @@
 // the worker token, prints what the worker says, and closes the connection
 // when its standard input ends.
 //   vexlo_worker_parent EXECUTABLE [MESSAGE...]
-// MESSAGE: count=N (a tree with an integer "count"), count:TEXT (a text
-// "count"), none (a tree without "count"), raw (bytes that are not a tree).
+// MESSAGE: count=N (a tree with an integer "count", 64-bit past the int
+// range), count~X (a floating-point "count"), count:TEXT (a text "count"),
+// none (a tree without "count"), raw (bytes that are not a tree), deep=N (a
+// tree N levels deep), props (a tree that declares 0x7fffffff properties in
+// 7 bytes), vanish (the parent dies at once, without closing anything).
 // Prints "first: TYPE", one "MESSAGE -> TYPE name=value..." line per message,
 // "worker pid N", and after the input ends "worker exited N" (its exit code)
 // or "worker still running". Exits non-zero when the handshake never came.
@@ -11,6 +14,8 @@
 
 #include <deque>
 #include <iostream>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include <csignal>
@@ -76,7 +81,33 @@ std::optional<juce::MemoryBlock> makeMessage(const juce::String& word)
 {
     juce::ValueTree tree("Request");
     if (word.startsWith("count="))
-        tree.setProperty("count", word.fromFirstOccurrenceOf("=", false, false).getIntValue(), nullptr);
+    {
+        const auto n = word.fromFirstOccurrenceOf("=", false, false).getLargeIntValue();
+        if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+            tree.setProperty("count", static_cast<int>(n), nullptr);
+        else
+            tree.setProperty("count", n, nullptr);
+    }
+    else if (word.startsWith("count~"))
+        tree.setProperty("count", word.fromFirstOccurrenceOf("~", false, false).getDoubleValue(), nullptr);
+    else if (word.startsWith("deep="))
+    {
+        // Each level: type "A", no properties, one child.
+        juce::MemoryOutputStream out;
+        const auto levels = word.fromFirstOccurrenceOf("=", false, false).getIntValue();
+        for (int i = 0; i < levels; ++i)
+        {
+            out.writeString("A");
+            out.writeCompressedInt(0);
+            out.writeCompressedInt(i + 1 < levels ? 1 : 0);
+        }
+        return out.getMemoryBlock();
+    }
+    else if (word == "props")
+    {
+        const unsigned char bytes[] = { 'A', 0, 4, 0xff, 0xff, 0xff, 0x7f };
+        return juce::MemoryBlock(bytes, sizeof(bytes));
+    }
     else if (word.startsWith("count:"))
         tree.setProperty("count", word.fromFirstOccurrenceOf(":", false, false), nullptr);
     else if (word == "raw")
@@ -128,6 +159,11 @@ int main(int argc, char* argv[])
 
     for (int i = 2; i < argc; ++i)
     {
+        if (juce::String(argv[i]) == "vanish")
+        {
+            std::cout << "worker pid " << findChild() << std::endl;
+            kill(getpid(), SIGKILL);
+        }
         const auto message = makeMessage(argv[i]);
         if (! message)
         {

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Started by name through PATH from another folder, directly and through a
+# link placed in yet another folder, the application finds its resources as
+# when started by its full path: the same picture in its window, and a state
+# read from the preset (stored at quit with the preset's version).
+set -euo pipefail
+source "$(dirname "$0")/session.bash"
+
+own_display
+elsewhere="$work/elsewhere"
+links="$work/links"
+mkdir -p "$elsewhere" "$links"
+ln -s "$(readlink -f "$app")" "$links/Vexlo"
+
+# Starts "$@" from the other folder; the rest as start_app.
+start_from_elsewhere() {
+    rm -f "$common" 2>/dev/null || true
+    (cd "$elsewhere" && exec env "$@") >"$work/app.log" 2>&1 &
+    pid=$!
+}
+
+# Waits for the window, then for two pictures of it in a row to agree.
+settled_picture() {
+    local out=$1 previous="$work/previous.png"
+    wait_for_window '^Vexlo'
+    for _ in $(seq 1 100); do
+        xwininfo -id "$win" 2>/dev/null | grep -q IsViewable && break
+        sleep 0.05
+    done
+    import -window "$win" "$previous"
+    for _ in $(seq 1 60); do
+        sleep 0.25
+        import -window "$win" "$out"
+        [[ "$(compare -metric AE "$previous" "$out" null: 2>&1 || true)" == 0 ]] && return 0
+        cp "$out" "$previous"
+    done
+    echo "the window never held still"
+    exit 1
+}
+
+check_run() {
+    local name=$1
+    settled_picture "$work/$name.png"
+    count_stores quit_with_ctrl_q
+    [[ $stores -eq 1 ]] || { echo "$name: stored the state $stores times"; cat "$work/app.log"; exit 1; }
+    grep -q '2025.0321' "$common" || { echo "$name: the stored state is not the preset's"; exit 1; }
+}
+
+start_from_elsewhere "$(readlink -f "$app")"
+check_run full_path
+
+start_from_elsewhere PATH="$(dirname "$(readlink -f "$app")"):$PATH" Vexlo
+check_run by_name
+
+start_from_elsewhere PATH="$links:$PATH" Vexlo
+check_run through_link
+
+for name in by_name through_link; do
+    differ=$(compare -metric AE "$work/full_path.png" "$work/$name.png" null: 2>&1 || true)
+    echo "$name: $differ pixels differ from the start by full path"
+    [[ "$differ" == 0 ]] || { echo "$name looks different"; exit 1; }
+done
