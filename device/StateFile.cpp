@@ -2,7 +2,9 @@
 
 #include "device/Constants.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -402,6 +404,12 @@ std::unique_ptr<juce::XmlElement> parseStateFile(const juce::File& file)
     if (! isPlainXml(text, kMaxStateFileDepth))
         return nullptr;
     return juce::parseXML(text);
+}
+
+bool isControlNumber(const juce::var& value)
+{
+    const auto d = static_cast<double>(value);
+    return std::isfinite(d) && std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max());
 }
 
 bool hasStateTreeShape(const juce::ValueTree& tree)

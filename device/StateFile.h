@@ -48,6 +48,10 @@ bool isStoreSafeToOpen(const juce::File& file);
 // not plain XML.
 std::unique_ptr<juce::XmlElement> parseStateFile(const juce::File& file);
 
+// Whether a value read from a file is a number a control can hold: finite
+// both as read and as the float the controls work with (1e39 is not).
+bool isControlNumber(const juce::var& value);
+
 // What every file this application writes holds: device slots with ids 1 to
 // 3, each with its shared section (id 0).
 bool hasStateTreeShape(const juce::ValueTree& tree);

@@ -191,16 +191,30 @@ juce::String MySlider::getTextFromValue(double v)
     return juce::String::formatted("%.0" + juce::String(decimals) + "f ", shown) + getTextValueSuffix();
 }
 
+void MySlider::setValue(double newValue, juce::NotificationType notification)
+{
+    if (std::isnan(newValue))
+        return;
+    if (std::isinf(newValue))
+        newValue = newValue > 0 ? getMaximum() : getMinimum();
+    juce::Slider::setValue(newValue, notification);
+}
+
 double MySlider::getValueFromText(const juce::String& text)
 {
-    return text.upToFirstOccurrenceOf(" ", false, false).getDoubleValue() * (signInverted ? -1.0 : 1.0);
+    // "nan" or "inf" typed into the value box reads as such.
+    const double typed = text.upToFirstOccurrenceOf(" ", false, false).getDoubleValue() * (signInverted ? -1.0 : 1.0);
+    return std::isfinite(typed) ? typed : getValue();
 }
 
 //==============================================================================
 void MySlider::paint(juce::Graphics& g)
 {
     const double span = std::abs(getMaximum() - getMinimum());
-    const float proportion = span > 0.0 ? static_cast<float>((getValue() - getMinimum()) / span) : 0.0f;
+    float proportion = span > 0.0 ? static_cast<float>((getValue() - getMinimum()) / span) : 0.0f;
+    // The path drawing takes minutes over a position that is not a number.
+    if (! std::isfinite(proportion))
+        proportion = 0.0f;
     if (rotary)
         paintRotary(g, proportion);
     else
