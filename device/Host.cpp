@@ -76,18 +76,34 @@ juce::var defaultFor(const juce::ValueTree& control, const juce::ValueTree& pres
     return 0.0;
 }
 
+// The other numbers a control is set to (its default, off value and value
+// before switching off) come from the preset, or are dropped.
 void resetValuesThatAreNotNumbers(const juce::ValueTree& state, const juce::ValueTree& preset)
 {
+    const auto isNumberIn = [](const juce::ValueTree& control, const juce::Identifier& id) {
+        return ! control.hasProperty(id) || isControlNumber(control.getProperty(id));
+    };
     for (auto slot : state)
         for (auto section : slot)
             for (auto control : section)
             {
-                if (! control.hasProperty(idValue) || isControlNumber(control.getProperty(idValue)))
-                    continue;
-                const auto presetControl = preset.getChildWithProperty(idId, slot.getProperty(idId, 1))
-                                               .getChildWithProperty(idId, section.getProperty(idId))
-                                               .getChildWithProperty(idId, control.getProperty(idId));
-                control.setProperty(idValue, defaultFor(control, presetControl), nullptr);
+                const auto presetControl = [&] {
+                    return preset.getChildWithProperty(idId, slot.getProperty(idId, 1))
+                        .getChildWithProperty(idId, section.getProperty(idId))
+                        .getChildWithProperty(idId, control.getProperty(idId));
+                };
+                if (! isNumberIn(control, idValue))
+                    control.setProperty(idValue, defaultFor(control, presetControl()), nullptr);
+                for (const auto& id : { idDefa, idOff, idLast })
+                {
+                    if (isNumberIn(control, id))
+                        continue;
+                    const auto fromPreset = presetControl();
+                    if (fromPreset.hasProperty(id) && isNumberIn(fromPreset, id))
+                        control.setProperty(id, fromPreset.getProperty(id), nullptr);
+                    else
+                        control.removeProperty(id, nullptr);
+                }
             }
 }
 } // namespace

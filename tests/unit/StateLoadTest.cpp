@@ -343,6 +343,15 @@ TEST(StateLoad, StoredValuesNoControlCanHoldGoBackToTheirDefaultsAndTheRestIsKep
     for (const auto& [id, value] : expected)
         EXPECT_EQ(static_cast<double>(valueOf(state, 2, 1, id)), value) << id;
 
+    // The other numbers a control is set to come from the preset, or go.
+    const auto other = mergeStoredState(preset, makeTree(kPresetVersion, { with(with(number(1, 1.0), idDefa, "nan"), idLast, "inf"),
+                                                                           with(number(9, 1.0), idOff, "-inf") }),
+                                        true);
+    const auto one = other.getChildWithProperty(idId, 1).getChildWithProperty(idId, 1).getChildWithProperty(idId, 1);
+    EXPECT_EQ(static_cast<double>(one[idDefa]), 5.0);
+    EXPECT_FALSE(one.hasProperty(idLast));
+    EXPECT_FALSE(other.getChildWithProperty(idId, 1).getChildWithProperty(idId, 1).getChildWithProperty(idId, 9).hasProperty(idOff));
+
     // Without a usable preset the stored tree is taken as it is, its values mended all the same.
     const auto alone = mergeStoredState(juce::ValueTree(), saved.createCopy(), true);
     EXPECT_EQ(static_cast<double>(valueOf(alone, 1, 1, 1)), 7.0);
