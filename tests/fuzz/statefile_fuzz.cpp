@@ -47,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
 
     const auto result = host.loadMapping(setup.file);
+    vexlo::fuzz::checkControlNumbers(host.getState());
     if (result.failed())
     {
         if (host.getState() != before || ! host.getState().isEquivalentTo(vexlo::test::makeEmptyStateTree()))
@@ -56,7 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         if (! hasStateTreeShape(host.getState()))
             __builtin_trap();
-        vexlo::fuzz::checkControlNumbers(host.getState());
         // What the load sends to the card, for every mode of every slot.
         for (const auto& slot : host.getState())
             for (const auto& mode : slot)
