@@ -202,7 +202,7 @@ void MySlider::setValue(double newValue, juce::NotificationType notification)
 
 double MySlider::getValueFromText(const juce::String& text)
 {
-    // "nan" or "inf" typed into the value box reads as such.
+    // The framework reads "nan" and "inf" typed into the value box as they are.
     const double typed = text.upToFirstOccurrenceOf(" ", false, false).getDoubleValue() * (signInverted ? -1.0 : 1.0);
     return std::isfinite(typed) ? typed : getValue();
 }
