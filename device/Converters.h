@@ -151,16 +151,20 @@ inline float mapToRange(int cardLow, int cardHigh, float value, float displayLow
     float span = displayHigh - displayLow;
     if (span == 0.0f)
         span = 1.0f;
-    return static_cast<float>(cardLow) + (value - displayLow) * static_cast<float>(cardHigh - cardLow) / span;
+    // The card span in a wider type: a file may hold any two ints.
+    const auto cardSpan = static_cast<float>(static_cast<juce::int64>(cardHigh) - cardLow);
+    return static_cast<float>(cardLow) + (value - displayLow) * cardSpan / span;
 }
 
 // Card to display, linear; a zero card span divides by 1.
 inline float mapRange(int card, int cardLow, int cardHigh, float displayLow, float displayHigh) noexcept
 {
-    int span = cardHigh - cardLow;
+    auto span = static_cast<juce::int64>(cardHigh) - cardLow;
     if (span == 0)
         span = 1;
-    return displayLow + static_cast<float>(card - cardLow) * (displayHigh - displayLow) / static_cast<float>(span);
+    return displayLow
+           + static_cast<float>(static_cast<juce::int64>(card) - cardLow) * (displayHigh - displayLow)
+                 / static_cast<float>(span);
 }
 
 // The card-to-display map of a linear control, from its "st", "ed", "start",

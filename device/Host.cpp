@@ -60,6 +60,52 @@ void repairSlotsFromPreset(juce::ValueTree state, const juce::ValueTree& preset)
             state.appendChild(presetSlot.createCopy(), nullptr);
     }
 }
+
+// The default a control of the store goes back to when its value is not a
+// number a control can hold: its own "defa", else the preset's, else the
+// preset's value, else 0.
+juce::var defaultFor(const juce::ValueTree& control, const juce::ValueTree& presetControl)
+{
+    for (const auto& [node, id] : { std::pair(control, idDefa), std::pair(presetControl, idDefa),
+                                    std::pair(presetControl, idValue) })
+    {
+        const auto v = node.getProperty(id);
+        if (! v.isVoid() && isControlNumber(v) && static_cast<double>(v) != static_cast<double>(kNoValue))
+            return v;
+    }
+    return 0.0;
+}
+
+// The other numbers a control is set to (its default, off value and value
+// before switching off) come from the preset, or are dropped.
+void resetValuesThatAreNotNumbers(const juce::ValueTree& state, const juce::ValueTree& preset)
+{
+    const auto isNumberIn = [](const juce::ValueTree& control, const juce::Identifier& id) {
+        return ! control.hasProperty(id) || isControlNumber(control.getProperty(id));
+    };
+    for (auto slot : state)
+        for (auto section : slot)
+            for (auto control : section)
+            {
+                const auto presetControl = [&] {
+                    return preset.getChildWithProperty(idId, slot.getProperty(idId, 1))
+                        .getChildWithProperty(idId, section.getProperty(idId))
+                        .getChildWithProperty(idId, control.getProperty(idId));
+                };
+                if (! isNumberIn(control, idValue))
+                    control.setProperty(idValue, defaultFor(control, presetControl()), nullptr);
+                for (const auto& id : { idDefa, idOff, idLast })
+                {
+                    if (isNumberIn(control, id))
+                        continue;
+                    const auto fromPreset = presetControl();
+                    if (fromPreset.hasProperty(id) && isNumberIn(fromPreset, id))
+                        control.setProperty(id, fromPreset.getProperty(id), nullptr);
+                    else
+                        control.removeProperty(id, nullptr);
+                }
+            }
+}
 } // namespace
 
 //==============================================================================
@@ -214,6 +260,7 @@ juce::ValueTree mergeStoredState(const juce::ValueTree& preset, const juce::Valu
                         control.setProperty(idValue, defa, nullptr);
                 }
             });
+            resetValuesThatAreNotNumbers(state, preset);
         }
         else if (presetUsable)
         {
@@ -242,7 +289,7 @@ juce::ValueTree mergeStoredState(const juce::ValueTree& preset, const juce::Valu
                         if (! savedControl.isValid())
                             continue;
                         const auto value = savedControl.getProperty(idValue, kNoValue);
-                        if (static_cast<float>(value) != kNoValue)
+                        if (isControlNumber(value) && static_cast<float>(value) != kNoValue)
                             presetControl.setProperty(idValue, value, nullptr);
                     }
                 }
@@ -251,6 +298,7 @@ juce::ValueTree mergeStoredState(const juce::ValueTree& preset, const juce::Valu
         else
         {
             state = saved;
+            resetValuesThatAreNotNumbers(state, preset);
         }
     }
 
@@ -259,6 +307,8 @@ juce::ValueTree mergeStoredState(const juce::ValueTree& preset, const juce::Valu
 
     return state;
 }
+
+juce::ValueTree readPresetTree() { return readTreeFromXml(readAssetAsString(kPresetResource, false)); }
 
 void takeModeFromState(const juce::ValueTree& state)
 {
@@ -307,7 +357,7 @@ void Host::Impl::readState()
     auto* store = settings.store();
 
     // Both read straight into trees; what the framework's parser would make of them.
-    const auto preset = readTreeFromXml(readAssetAsString(kPresetResource, false));
+    const auto preset = readPresetTree();
     const auto saved = store != nullptr ? readTreeFromXml(store->getValue(kStateKey)) : juce::ValueTree();
 
     // A stored value that is not XML counts as nothing stored, as getXmlValue has it.

@@ -89,6 +89,9 @@ juce::ValueTree mergeStoredState(const juce::ValueTree& preset, const juce::XmlE
 // The same with the stored tree already read; stored false when there is none.
 juce::ValueTree mergeStoredState(const juce::ValueTree& preset, const juce::ValueTree& saved, bool stored);
 
+// The shipped preset's tree; invalid when it is missing or cannot be read.
+juce::ValueTree readPresetTree();
+
 // Reads the store and the preset on a thread of their own while the framework
 // starts; the next Host made claims the result instead of reading them again.
 // Call it before anything else opens the store; an unclaimed read is dropped

@@ -74,12 +74,13 @@ void writeModeSettingsDump(const juce::ValueTree& mode, int argument, int produc
 
         const auto control = controlWithParamNumber(mode, number);
         const int type = control.getProperty(idType, 0);
-        const int width = type < 11 ? 1 : type - 10;
 
         // A value wider than the bytes left ends the dump rather than
-        // overwrite the end marker.
-        if (pos + width > kEndOffset)
+        // overwrite the end marker; compared so that no "type" a file holds
+        // overflows.
+        if (type > 10 && type - 10 > kEndOffset - pos)
             break;
+        const int width = type < 11 ? 1 : type - 10;
 
         if (width == 1 || width == 2 || width == 4)
         {

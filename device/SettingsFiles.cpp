@@ -14,6 +14,62 @@ namespace NsVexlo
 namespace
 {
 const char* const kLoadFailed = "Could not load mapping data!";
+
+template <typename Visit>
+void forEachControl(const juce::ValueTree& root, Visit&& visit)
+{
+    for (auto slot : root)
+        for (auto section : slot)
+            for (auto control : section)
+                visit(slot, section, control);
+}
+
+// Every number of a control that a control is set to: a knob shows its value,
+// returns to its default, and is switched off to "off" and on to "last".
+bool holdsOnlyControlNumbers(const juce::ValueTree& tree)
+{
+    bool numbers = true;
+    forEachControl(tree, [&numbers](const auto&, const auto&, const juce::ValueTree& control) {
+        for (const auto& id : { idValue, idDefa, idOff, idLast })
+            if (control.hasProperty(id) && ! isControlNumber(control.getProperty(id)))
+                numbers = false;
+    });
+    return numbers;
+}
+
+// Brings a value outside the range of the shipped preset's node for the same
+// control (its ends and its off value) to the nearer end, so that the tree,
+// the screen and the card agree; the file's own range may be wider.
+void bringIntoPresetRanges(const juce::ValueTree& tree, const juce::ValueTree& preset)
+{
+    forEachControl(tree, [&preset](const juce::ValueTree& slot, const juce::ValueTree& section, juce::ValueTree control) {
+        const auto presetControl = preset.getChildWithProperty(idId, slot.getProperty(idId, 1))
+                                       .getChildWithProperty(idId, section.getProperty(idId))
+                                       .getChildWithProperty(idId, control.getProperty(idId));
+        bool ranged = false;
+        double low = 0.0, high = 0.0;
+        for (const auto& id : { idStart, idEnd, idOff })
+        {
+            const auto end = presetControl.getProperty(id);
+            if (end.isVoid() || ! isControlNumber(end))
+                continue;
+            const auto e = static_cast<double>(end);
+            low = ranged ? juce::jmin(low, e) : e;
+            high = ranged ? juce::jmax(high, e) : e;
+            ranged = true;
+        }
+        if (! ranged)
+            return;
+        for (const auto& id : { idValue, idLast })
+        {
+            if (! control.hasProperty(id))
+                continue;
+            const auto v = static_cast<double>(control.getProperty(id));
+            if (v < low || v > high)
+                control.setProperty(id, juce::jlimit(low, high, v), nullptr);
+        }
+    });
+}
 } // namespace
 
 juce::Result Host::saveMapping(const juce::File& file)
@@ -40,8 +96,9 @@ juce::Result Host::loadMapping(const juce::File& file)
     // A document that is not a state tree would replace the whole live state,
     // which is stored over the user's own at exit.
     auto loaded = juce::ValueTree::fromXml(*xml);
-    if (! hasStateTreeShape(loaded))
+    if (! hasStateTreeShape(loaded) || ! holdsOnlyControlNumbers(loaded))
         return juce::Result::fail(kLoadFailed);
+    bringIntoPresetRanges(loaded, readPresetTree());
 
     // The shared section of every slot stays as it is; only the modes come
     // from the file.

@@ -2,7 +2,9 @@
 
 #include "device/Constants.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -23,6 +25,68 @@ bool isNameChar(char c)
            || c == ':' || c == '.';
 }
 
+bool startsAt(std::string_view t, size_t pos, std::string_view s) { return t.substr(pos, s.size()) == s; }
+
+// Counts nesting as the framework's parser does on any markup, or deeper: it
+// recurses once per element, and every "</" ends the element it is in,
+// whatever its name. A DOCTYPE is refused, as its entities expand into
+// elements.
+bool withinXmlLimits(std::string_view t, int maxDepth)
+{
+    if (t.size() > static_cast<size_t>(kMaxStateFileBytes))
+        return false;
+    int depth = 0;
+    size_t pos = 0;
+    const auto skipTo = [&t, &pos](size_t from, std::string_view end) {
+        const auto at = t.find(end, from);
+        pos = at == npos ? t.size() : at + end.size();
+    };
+    while ((pos = t.find('<', pos)) != npos)
+    {
+        if (startsAt(t, pos, "<!--"))
+            skipTo(pos + 4, "-->");
+        else if (startsAt(t, pos, "<![CDATA["))
+            skipTo(pos + 9, "]]>");
+        else if (startsAt(t, pos, "<!"))
+            return false;
+        else if (startsAt(t, pos, "<?"))
+            skipTo(pos + 2, "?>");
+        else if (startsAt(t, pos, "</"))
+        {
+            depth = juce::jmax(0, depth - 1);
+            pos += 2;
+        }
+        else
+        {
+            if (++depth > maxDepth)
+                return false;
+            // To the end of the tag, past its quoted values.
+            char quote = 0;
+            for (++pos; pos < t.size(); ++pos)
+            {
+                const char c = t[pos];
+                if (quote != 0)
+                {
+                    if (c == quote)
+                        quote = 0;
+                }
+                else if (c == '"' || c == '\'')
+                {
+                    quote = c;
+                }
+                else if (c == '>')
+                {
+                    if (t[pos - 1] == '/')
+                        --depth;
+                    ++pos;
+                    break;
+                }
+            }
+        }
+    }
+    return true;
+}
+
 // Reads the plain XML this application and the framework's store write:
 // elements with quoted attributes, white space, comments and processing
 // instructions. Anything else (text, CDATA, a DOCTYPE and so entities, an
@@ -32,6 +96,10 @@ class PlainXmlReader
 {
 public:
     PlainXmlReader(std::string_view t, int maxDepth) : text(t), limit(static_cast<size_t>(juce::jmax(0, maxDepth))) {}
+
+    // Also refuses the text when the value of an attribute of this name,
+    // once its references are replaced, is beyond the parser's limits.
+    void checkValuesOf(std::string_view attributeName) { checkedName = attributeName; }
 
     // Reads as read() does and also builds the tree the framework would make
     // of the text (parseXML, then ValueTree::fromXml). Invalid when the text
@@ -171,7 +239,12 @@ private:
             skipSpace();
             value.clear();
             escaped = false;
+            collecting = building || (! checkedName.empty() && name == checkedName);
             if (! readQuoted())
+                return false;
+            if (! checkedName.empty() && name == checkedName
+                && ! withinXmlLimits(escaped ? std::string_view(value) : text.substr(quotedStart, pos - 1 - quotedStart),
+                                     kMaxStateFileDepth))
                 return false;
             if (building)
             {
@@ -198,13 +271,13 @@ private:
                 return false;
             if (text[pos] != '&')
             {
-                if (building && escaped)
+                if (collecting && escaped)
                     value.push_back(text[pos]);
                 ++pos;
             }
             else
             {
-                if (building && ! escaped)
+                if (collecting && ! escaped)
                 {
                     // The plain text so far, then what each reference stands for.
                     escaped = true;
@@ -246,7 +319,7 @@ private:
         }
         if (digits == 0 || code < 1 || code > 0x10FFFF || ! skipChar(';'))
             return false;
-        if (building)
+        if (collecting)
         {
             char utf8[8] = {};
             juce::CharPointer_UTF8 out(utf8);
@@ -273,6 +346,8 @@ private:
     size_t pos = 0;
 
     bool building = false;
+    bool collecting = false; // the value of the attribute being read is kept
+    std::string_view checkedName;
     juce::ValueTree built;
     std::vector<juce::ValueTree> trees;
     std::string value; // an attribute's text once it holds a reference
@@ -292,10 +367,17 @@ juce::ValueTree readPlainXmlTree(const juce::String& xmlText, int maxDepth)
     return PlainXmlReader({ xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8() }, maxDepth).readTree();
 }
 
+bool isWithinXmlLimits(const juce::String& xmlText, int maxDepth)
+{
+    return withinXmlLimits({ xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8() }, maxDepth);
+}
+
 juce::ValueTree readTreeFromXml(const juce::String& xmlText)
 {
     auto tree = readPlainXmlTree(xmlText, kMaxStateFileDepth);
-    return tree.isValid() ? tree : juce::ValueTree::fromXml(xmlText);
+    if (tree.isValid() || ! isWithinXmlLimits(xmlText, kMaxStateFileDepth))
+        return tree;
+    return juce::ValueTree::fromXml(xmlText);
 }
 
 bool isStoreSafeToOpen(const juce::File& file)
@@ -308,7 +390,10 @@ bool isStoreSafeToOpen(const juce::File& file)
     const auto size = static_cast<int>(bytes.getSize());
     if (std::memchr(data, 0, bytes.getSize()) != nullptr || ! juce::CharPointer_UTF8::isValidString(data, size))
         return false;
-    return isPlainXml(juce::String::fromUTF8(data, size), kMaxStateFileDepth);
+    // The framework parses every value again when it saves the store.
+    PlainXmlReader reader({ data, bytes.getSize() }, kMaxStateFileDepth);
+    reader.checkValuesOf("val");
+    return reader.read();
 }
 
 std::unique_ptr<juce::XmlElement> parseStateFile(const juce::File& file)
@@ -319,6 +404,12 @@ std::unique_ptr<juce::XmlElement> parseStateFile(const juce::File& file)
     if (! isPlainXml(text, kMaxStateFileDepth))
         return nullptr;
     return juce::parseXML(text);
+}
+
+bool isControlNumber(const juce::var& value)
+{
+    const auto d = static_cast<double>(value);
+    return std::isfinite(d) && std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max());
 }
 
 bool hasStateTreeShape(const juce::ValueTree& tree)

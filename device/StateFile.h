@@ -27,18 +27,30 @@ bool isPlainXml(const juce::String& xmlText, int maxDepth);
 // names an attribute twice, or one "base64:...").
 juce::ValueTree readPlainXmlTree(const juce::String& xmlText, int maxDepth);
 
-// ValueTree::fromXml of the text, by the quicker reader when it can.
+// Whether the framework's parser may be given the text, plain XML or not:
+// within the size limit, no DOCTYPE, and elements nested at most maxDepth deep
+// (the parser recurses once per level and overflows its stack).
+bool isWithinXmlLimits(const juce::String& xmlText, int maxDepth);
+
+// ValueTree::fromXml of the text, by the quicker reader when it can; invalid
+// when the text is beyond the parser's limits.
 juce::ValueTree readTreeFromXml(const juce::String& xmlText);
 
 // Whether the framework may open the file as the settings store: within the
-// size limit, valid UTF-8 and plain XML. Its store reader also crashes on an
-// element that follows text and holds elements (it rewrites each value as
-// single-line XML), which plain XML rules out.
+// size limit, valid UTF-8 and plain XML, and every stored value ("val") within
+// the parser's limits, as the framework parses each value again when it saves.
+// Its store reader also crashes on an element that follows text and holds
+// elements (it rewrites each value as single-line XML), which plain XML rules
+// out.
 bool isStoreSafeToOpen(const juce::File& file);
 
 // The document element of a project file, or null when it is too large or
 // not plain XML.
 std::unique_ptr<juce::XmlElement> parseStateFile(const juce::File& file);
+
+// Whether a value read from a file is a number a control can hold: finite
+// both as read and as the float the controls work with (1e39 is not).
+bool isControlNumber(const juce::var& value);
 
 // What every file this application writes holds: device slots with ids 1 to
 // 3, each with its shared section (id 0).

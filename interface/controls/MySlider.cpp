@@ -191,9 +191,21 @@ juce::String MySlider::getTextFromValue(double v)
     return juce::String::formatted("%.0" + juce::String(decimals) + "f ", shown) + getTextValueSuffix();
 }
 
+void MySlider::setValue(double newValue, juce::NotificationType notification)
+{
+    if (std::isnan(newValue))
+        return;
+    if (std::isinf(newValue))
+        newValue = newValue > 0 ? getMaximum() : getMinimum();
+    juce::Slider::setValue(newValue, notification);
+}
+
 double MySlider::getValueFromText(const juce::String& text)
 {
-    const double value = text.upToFirstOccurrenceOf(" ", false, false).getDoubleValue() * (signInverted ? -1.0 : 1.0);
+    // The framework reads "nan" and "inf" typed into the value box as they are.
+    double value = text.upToFirstOccurrenceOf(" ", false, false).getDoubleValue() * (signInverted ? -1.0 : 1.0);
+    if (! std::isfinite(value))
+        value = getValue();
     typedValue = value;
     return value;
 }
@@ -214,7 +226,10 @@ bool MySlider::takeTypedChange()
 void MySlider::paint(juce::Graphics& g)
 {
     const double span = std::abs(getMaximum() - getMinimum());
-    const float proportion = span > 0.0 ? static_cast<float>((getValue() - getMinimum()) / span) : 0.0f;
+    float proportion = span > 0.0 ? static_cast<float>((getValue() - getMinimum()) / span) : 0.0f;
+    // The path drawing takes minutes over a position that is not a number.
+    if (! std::isfinite(proportion))
+        proportion = 0.0f;
     if (rotary)
         paintRotary(g, proportion);
     else

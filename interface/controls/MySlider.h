@@ -23,6 +23,11 @@ public:
     MySlider(SliderStyle, TextEntryBoxPosition);
     ~MySlider() override;
 
+    // Takes only finite positions, whatever the state tree holds: an infinity
+    // goes to the range's end and a value that is not a number leaves the
+    // position as it is (the framework would keep it, and painting it hangs).
+    void setValue(double newValue, juce::NotificationType notification = juce::sendNotificationAsync);
+
     void mouseDown(const juce::MouseEvent&) override;
     void paint(juce::Graphics&) override;
     double getValueFromText(const juce::String&) override;

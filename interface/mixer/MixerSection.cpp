@@ -764,7 +764,8 @@ void bindKnobToState(CommonKnob& knob, juce::ValueTree node, int position)
     // A slider that shows its value negated holds its default negated too, so
     // that a double-click lands on the real default.
     const double defa = stored.getProperty(idDefa, 0.0);
-    knob.slider->setDoubleClickReturnValue(true, defa * sign, juce::ModifierKeys::altModifier);
+    if (std::isfinite(defa))
+        knob.slider->setDoubleClickReturnValue(true, defa * sign, juce::ModifierKeys::altModifier);
     knob.slider->setValue(static_cast<double>(value) * sign, juce::dontSendNotification);
 }
 
@@ -858,7 +859,8 @@ void bindSectionSwitchToState(SubView& panel, juce::ValueTree node, int position
 
     const auto& first = sw.nodes.getReference(0);
     // The switch's value listener answers a change, after this returns.
-    sw.value = static_cast<double>(static_cast<float>(first.getProperty(idValue, 0.0f)));
+    const auto value = static_cast<double>(static_cast<float>(first.getProperty(idValue, 0.0f)));
+    sw.value = std::isfinite(value) ? value : 0.0;
     sw.showText = static_cast<bool>(first.getProperty(idEnaQ, true));
     sw.repaint();
 }

@@ -13,6 +13,7 @@
 #include "device/ModeDump.h"
 #include "device/Pending.h"
 #include "device/SendQueue.h"
+#include "device/StateFile.h"
 #include "device/ViewHooks.h"
 #include "device/WaitDispatching.h"
 #include "interface/dialogs/DeviceSelect.h"
@@ -67,7 +68,7 @@ juce::ValueTree parsePreset(const juce::String& text)
 {
     if (text.isEmpty())
         return {};
-    auto tree = juce::ValueTree::fromXml(text);
+    auto tree = readTreeFromXml(text);
     return tree.isValid() && tree.getNumChildren() >= 3 ? tree : juce::ValueTree();
 }
 } // namespace

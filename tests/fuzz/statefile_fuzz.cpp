@@ -1,9 +1,14 @@
-// Loads arbitrary bytes as a project file and checks that a refused file
-// leaves the live state as it was, that an accepted one has the state tree's
-// shape, and that what the plain-XML check lets through parses, no deeper
-// than its limit, and that the quick tree reader agrees with the framework.
+// Loads generated project files through the application's own load and
+// checks that a refused file leaves the live state as it was, that an
+// accepted one has the state tree's shape and holds only numbers a control
+// can hold, that its mode dumps are built from whatever layout numbers it
+// holds, that the quick tree reader agrees with the framework, and (through
+// the parser watch linked in) that nothing nested deeper than the limit
+// reaches the framework's XML parser.
 #include "device/Host.h"
+#include "device/ModeDump.h"
 #include "device/StateFile.h"
+#include "support/FuzzInput.h"
 #include "support/StateTreeFixture.h"
 
 #include <cstdint>
@@ -12,14 +17,6 @@ using namespace NsVexlo;
 
 namespace
 {
-int depthOf(const juce::XmlElement& e)
-{
-    int deepest = 0;
-    for (auto* child : e.getChildIterator())
-        deepest = juce::jmax(deepest, depthOf(*child));
-    return deepest + 1;
-}
-
 struct Setup
 {
     juce::File folder = juce::File::createTempFile("vexlo-fuzz");
@@ -31,6 +28,9 @@ struct Setup
         folder.createDirectory();
         AppSettings::setFolderOverride(folder.getChildFile("store"));
         host = std::make_unique<Host>();
+        // The load brings values into the shipped preset's ranges.
+        if (! readPresetTree().isValid())
+            __builtin_trap();
     }
 };
 } // namespace
@@ -42,30 +42,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     host.getState() = vexlo::test::makeEmptyStateTree();
     const auto before = host.getState();
 
-    if (! setup.file.replaceWithData(data, size))
+    const auto bytes = vexlo::fuzz::expandFuzzInput(data, size);
+    if (! setup.file.replaceWithData(bytes.getData(), bytes.getSize()))
         __builtin_trap();
 
     const auto result = host.loadMapping(setup.file);
+    vexlo::fuzz::checkControlNumbers(host.getState());
     if (result.failed())
     {
         if (host.getState() != before || ! host.getState().isEquivalentTo(vexlo::test::makeEmptyStateTree()))
             __builtin_trap();
     }
-    else if (! hasStateTreeShape(host.getState()))
+    else
     {
-        __builtin_trap();
-    }
-
-    // What the check lets through, the parser reads whole and no deeper.
-    const auto text = setup.file.loadFileAsString();
-    if (isPlainXml(text, kMaxStateFileDepth))
-    {
-        const auto xml = juce::parseXML(text);
-        if (xml == nullptr || depthOf(*xml) > kMaxStateFileDepth)
+        if (! hasStateTreeShape(host.getState()))
             __builtin_trap();
+        // What the load sends to the card, for every mode of every slot.
+        for (const auto& slot : host.getState())
+            for (const auto& mode : slot)
+            {
+                ModeDumpBytes dump;
+                writeModeSettingsDump(mode, 1, 4142, dump);
+                if (dump[kModeDumpSize - 1] != 0xF7)
+                    __builtin_trap();
+            }
     }
 
     // What the quick reader takes, it reads into the tree the framework makes.
+    const auto text = setup.file.loadFileAsString();
     const auto quick = readPlainXmlTree(text, kMaxStateFileDepth);
     if (quick.isValid() && ! quick.isEquivalentTo(juce::ValueTree::fromXml(text)))
         __builtin_trap();

@@ -3,6 +3,7 @@
 // message boxes answered through the modal seam, the card simulated.
 
 #include "device/ControlIds.h"
+#include "device/Host.h"
 #include "device/JingleLibrary.h"
 #include "device/SendQueue.h"
 #include "interface/dialogs/Modal.h"
@@ -179,6 +180,18 @@ TEST_F(MenuBarInWindow, SavedProjectLoadsBackAndGoesToTheCard)
     connectCard();
     gCurrentMode = 2;
     gSendEnabled = true;
+    // Values the shipped preset's ranges hold, which a load keeps as they are.
+    const auto preset = readPresetTree();
+    for (auto slot : state())
+        for (auto section : slot)
+            for (auto c : section)
+            {
+                const auto shipped = preset.getChildWithProperty(idId, slot[idId])
+                                         .getChildWithProperty(idId, section[idId])
+                                         .getChildWithProperty(idId, c[idId]);
+                if (shipped.isValid())
+                    c.setProperty(idValue, shipped[idValue], nullptr);
+            }
     auto gain = ctl(2, 20);
     gain.setProperty(idValue, 40.0, nullptr);
     const auto saved = state().createCopy();

@@ -401,6 +401,31 @@ TEST_F(MixerSectionTest, BindingPutsEachNodeInItsControlAndQueuesNothing)
     EXPECT_EQ(sendToCard(), std::vector<Bytes> {});
 }
 
+TEST_F(MixerSectionTest, NoKnobIsHandedAPositionThatIsNotFiniteWhateverTheTreeHolds)
+{
+    constexpr int M = 2;
+    auto& state = host.getState();
+    for (const char* text : { "nan", "inf", "-inf", "1e39" })
+    {
+        SCOPED_TRACE(text);
+        for (int section : { 0, M })
+            for (auto c : state.getChildWithProperty(idId, 1).getChildWithProperty(idId, section))
+                for (const auto& id : { idValue, idDefa })
+                    c.setProperty(id, text, nullptr);
+        bind(M);
+        for (int k = 0; k < MixerSection::kKnobCount; ++k)
+        {
+            const auto& s = *knob(k).slider;
+            ASSERT_TRUE(std::isfinite(s.getValue())) << "knob " << k;
+            EXPECT_TRUE(std::isfinite(s.getDoubleClickReturnValue())) << "knob " << k;
+        }
+        EXPECT_TRUE(std::isfinite(knob(0).slider->getValueFromText(text))) << "typed into the value box";
+        // Painting a position that is not a number keeps the framework's path filling busy for minutes.
+        mixer->createComponentSnapshot(mixer->getLocalBounds(), true, 1.0f);
+    }
+    gSendQueue.removeAllChildren(nullptr);
+}
+
 TEST_F(MixerSectionTest, ButtonsShowTheirNodesStateTextAndColour)
 {
     struct NoiseRow

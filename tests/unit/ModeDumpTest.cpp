@@ -116,3 +116,33 @@ TEST(ModeDump, WideTypesNeverReachTheEndMarker)
     EXPECT_EQ(out[58], 13);
     EXPECT_EQ(out[59], 0);
 }
+
+TEST(ModeDump, LayoutNumbersAtTheEndsOfIntStayInTheMessage)
+{
+    // Any number a file holds, at both ends of int, in every number the dump reads.
+    for (const juce::var& n : { juce::var(2147483647), juce::var(-2147483647 - 1), juce::var("99999999999999999999") })
+    {
+        SCOPED_TRACE(n.toString().toStdString());
+        for (const auto& property : { idType, idId3, idSt, idEd, idIunit, idBasedOnId })
+        {
+            SCOPED_TRACE(property.toString().toStdString());
+            auto mode = modeWithAllControls(1, 1, 10);
+            mode.setProperty(idBasedOnId, property == idBasedOnId ? n : juce::var(1), nullptr);
+            for (auto c : mode)
+            {
+                c.setProperty(idKind, "knob", nullptr);
+                if (property != idType)
+                    c.setProperty(property, n, nullptr);
+            }
+            // A type only on the first value: an ordinary control follows it.
+            if (property == idType)
+                mode.getChild(0).setProperty(idType, n, nullptr);
+            ModeDumpBytes out;
+            out.fill(0xAA);
+            writeModeSettingsDump(mode, 1, 4142, out);
+            EXPECT_EQ(out[60], 0xF7);
+            for (int i = 1; i < 60; ++i)
+                EXPECT_LT(out[static_cast<size_t>(i)], 0x80) << "byte " << i;
+        }
+    }
+}

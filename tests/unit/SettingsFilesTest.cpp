@@ -1,5 +1,6 @@
 #include "device/Constants.h"
 #include "device/DeviceState.h"
+#include "device/Host.h"
 #include "device/MidiInputHandler.h"
 #include "device/ViewHooks.h"
 #include "support/SimulatedCard.h"
@@ -25,7 +26,7 @@ juce::ValueTree smallState(float sharedGain = 6.0f)
         for (int mode = 1; mode <= 5; ++mode)
             xml << "<mode id=\"" << mode << "\" basedOnId=\"" << (mode > 3 ? 2 : 1) << "\">"
                 << "<c id=\"18\" type=\"10\" nrpn=\"31517\" value=\"" << (slot * 10 + mode) << "\"/>"
-                << "<c id=\"30\" type=\"12\" nrpn=\"31522\" value=\"300\"/>"
+                << "<c id=\"30\" type=\"12\" nrpn=\"31522\" value=\"100\"/>"
                 << "</mode>";
         xml << "</slot>";
     }
@@ -212,6 +213,90 @@ TEST_F(SettingsFilesTest, UnusableFilesAreRefusedAndTheStateStays)
         EXPECT_TRUE(host.getState().isEquivalentTo(copyBefore)) << c.what;
     }
     EXPECT_TRUE(host.loadMapping(folder.child("missing.vexlo")).failed());
+}
+
+// The shipped preset as a project file, with the given property of every
+// control of the modes replaced by the text.
+juce::String presetProjectWith(const juce::Identifier& property, const juce::String& text, bool widenRanges = false)
+{
+    auto tree = readPresetTree().createCopy();
+    for (auto slot : tree)
+        for (auto section : slot)
+            for (auto c : section)
+                if (static_cast<int>(section[idId]) != 0)
+                {
+                    c.setProperty(property, text, nullptr);
+                    if (widenRanges)
+                    {
+                        c.setProperty(idStart, -1e30, nullptr);
+                        c.setProperty(idEnd, 1e30, nullptr);
+                    }
+                }
+    return tree.createXml()->toString();
+}
+
+TEST_F(SettingsFilesTest, ValuesNoControlCanHoldAreRefusedAndTheStateStays)
+{
+    host.getState() = readPresetTree();
+    const auto liveBefore = host.getState();
+    const auto copyBefore = liveBefore.createCopy();
+    const auto file = folder.child("numbers.vexlo");
+    for (const auto& property : { idValue, idDefa, idOff, idLast })
+        for (const char* text : { "nan", "inf", "-inf", "1e39", "-1e39", "1e308" }) // infinite as a float from 1e39
+        {
+            SCOPED_TRACE(property.toString() + " " + text);
+            ASSERT_TRUE(file.replaceWithText(presetProjectWith(property, text)));
+            const auto result = host.loadMapping(file);
+            EXPECT_EQ(result.getErrorMessage(), "Could not load mapping data!");
+            EXPECT_EQ(host.getState(), liveBefore);
+            EXPECT_TRUE(host.getState().isEquivalentTo(copyBefore));
+        }
+}
+
+TEST_F(SettingsFilesTest, ValuesOutsideTheShippedRangesAreBroughtIntoThem)
+{
+    const auto preset = readPresetTree();
+    struct Case
+    {
+        const char* text;
+        bool high;
+        bool widenRanges;
+    };
+    const Case cases[] = { { "99999999999999999999", true, false },
+                           { "-1e30", false, false },
+                           { "1e30", true, true } }; // the file's own wider range widens nothing
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        host.getState() = preset.createCopy();
+        const auto file = folder.child("range.vexlo");
+        ASSERT_TRUE(file.replaceWithText(presetProjectWith(idValue, c.text, c.widenRanges)));
+        ASSERT_TRUE(host.loadMapping(file).wasOk());
+        int checked = 0;
+        for (auto slot : host.getState())
+            for (auto section : slot)
+            {
+                if (static_cast<int>(section[idId]) == 0)
+                    continue;
+                for (auto control : section)
+                {
+                    const auto p = preset.getChildWithProperty(idId, slot[idId])
+                                       .getChildWithProperty(idId, section[idId])
+                                       .getChildWithProperty(idId, control[idId]);
+                    ASSERT_TRUE(p.isValid());
+                    double low = juce::jmin(static_cast<double>(p[idStart]), static_cast<double>(p[idEnd]));
+                    double high = juce::jmax(static_cast<double>(p[idStart]), static_cast<double>(p[idEnd]));
+                    if (p.hasProperty(idOff))
+                    {
+                        low = juce::jmin(low, static_cast<double>(p[idOff]));
+                        high = juce::jmax(high, static_cast<double>(p[idOff]));
+                    }
+                    ASSERT_EQ(static_cast<double>(control[idValue]), c.high ? high : low) << control.getType().toString();
+                    ++checked;
+                }
+            }
+        EXPECT_GT(checked, 100);
+    }
 }
 
 TEST_F(SettingsFilesTest, SaveFailures)

@@ -15,6 +15,12 @@ juce::String deep(int depth)
     return juce::String::repeatedString("<a>", depth) + juce::String::repeatedString("</a>", depth);
 }
 
+// The same nesting as the value of an attribute.
+juce::String escapedDeep(int depth)
+{
+    return juce::String::repeatedString("&lt;a&gt;", depth) + juce::String::repeatedString("&lt;/a&gt;", depth);
+}
+
 class StoreFiles : public ::testing::Test
 {
 protected:
@@ -79,6 +85,37 @@ TEST(StateFiles, OnlyPlainXmlReachesTheParser)
     EXPECT_TRUE(isPlainXml("<r>" + deep(31) + "</r>", kMaxStateFileDepth));
     EXPECT_FALSE(isPlainXml("<r>" + deep(32) + "</r>", kMaxStateFileDepth));
     EXPECT_FALSE(isPlainXml(deep(50000), kMaxStateFileDepth));
+}
+
+TEST(StateFiles, NothingNestedTooDeepReachesTheParserWhateverTheMarkup)
+{
+    struct Case
+    {
+        juce::String text;
+        bool within; // three levels
+    };
+    const Case cases[] = {
+        { "<a>text<b x='&gt;'><c/></b> more</a>", true },
+        { "not xml at all < > &", true },
+        { "<a><b><c></c></b></a><a><b><c/></b></a>", true },
+        { "<a><b><c><d/></c></b></a>", false },
+        { "<a><b><c><d>", false },                               // never closed
+        { "<a><b c='/>'><c><d/></c></b></a>", false },           // "/>" inside a value ends nothing
+        { "<a><!-- </a></a> --><b><c><d/></c></b></a>", false }, // nor inside a comment
+        { "<a><![CDATA[</a></a>]]><b><c><d/></c></b></a>", false },
+        { "<a><?pi </a></a> ?><b><c><d/></c></b></a>", false },
+        { "<a></b></c><b><c/></b></a>", true }, // every "</" ends one element, whatever its name
+        { "<!DOCTYPE a [<!ENTITY e \"<b><b><b><b>\">]><a>&e;</a>", false },
+        { "&lt;a&gt;&lt;a&gt;&lt;a&gt;&lt;a&gt;", true }, // text, not markup
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isWithinXmlLimits(c.text, 3), c.within) << c.text;
+    EXPECT_FALSE(isWithinXmlLimits(juce::String::repeatedString("<a>", 50000), kMaxStateFileDepth));
+
+    // The tree reader falls back to the framework only within the limits.
+    EXPECT_FALSE(readTreeFromXml(deep(50000)).isValid());
+    EXPECT_FALSE(readTreeFromXml("<r>text" + deep(50000) + "</r>").isValid());
+    EXPECT_TRUE(readTreeFromXml("<r>text" + deep(30) + "</r>").isValid());
 }
 
 // Same type, properties in the same order with the same text, same children.
@@ -161,6 +198,13 @@ TEST_F(StoreFiles, UnreadableStoreIsKeptAsideAndTheUserToldOnce)
                                     + "</VALUE></PROPERTIES>" },
         // The framework's store reader crashes on text followed by an element with children.
         { "text among the elements", "<PROPERTIES><VALUE name=\"state\"><a>x<b><c/></b></a></VALUE></PROPERTIES>" },
+        // A flat store whose state is an escaped value 50,000 deep, read on the start-up thread.
+        { "escaped state nested 50,000 deep",
+          "<PROPERTIES><VALUE name=\"state\" val=\"" + escapedDeep(50000) + "\"/></PROPERTIES>" },
+        // Any other value is parsed again by the framework's save at quit.
+        { "escaped other value nested deep",
+          "<PROPERTIES><VALUE name=\"state\" val=\"\"/><VALUE name=\"other\" val=\"&lt;r&gt;"
+              + escapedDeep(kMaxStateFileDepth) + "&lt;/r&gt;\"/></PROPERTIES>" },
     };
     for (const auto& c : cases)
     {
@@ -191,6 +235,27 @@ TEST_F(StoreFiles, UnreadableStoreIsKeptAsideAndTheUserToldOnce)
         EXPECT_EQ(kept().size(), 1);
         EXPECT_EQ(kept()[0].loadFileAsString(), c.content);
     }
+}
+
+TEST_F(StoreFiles, ValuesWithinTheLimitsKeepTheStore)
+{
+    {
+        AppSettings written;
+        auto xml = presetState().createXml();
+        written.store()->setValue("state", xml.get());
+        written.store()->setValue("text", "a < b & c");
+        written.store()->setValue("markup", "<r x=\"1\">" + deep(kMaxStateFileDepth - 3) + "</r>");
+        ASSERT_TRUE(written.store()->saveIfNeeded());
+    }
+    {
+        Host host;
+        EXPECT_TRUE(host.getState().isEquivalentTo(presetState()));
+        EXPECT_EQ(host.getSettings().store()->getValue("text"), "a < b & c");
+        host.saveState();
+    }
+    settle();
+    EXPECT_TRUE(kept().isEmpty());
+    EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(StoreFiles, StaleTemporariesOfAnInterruptedSaveAreRemoved)

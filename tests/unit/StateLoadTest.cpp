@@ -318,3 +318,51 @@ TEST(StateLoad, StoredTreeWithAMissingOrRepeatedSlotIsMendedFromThePreset)
     EXPECT_FLOAT_EQ(static_cast<float>(valueOf(state, 2, 1, 10)), 7.0f);
     EXPECT_FLOAT_EQ(static_cast<float>(valueOf(state, 3, 1, 10)), 1.0f);
 }
+
+TEST(StateLoad, StoredValuesNoControlCanHoldGoBackToTheirDefaultsAndTheRestIsKept)
+{
+    const auto preset = makeTree("2025.0321", { with(with(control(1, 1.0f), idDefa, 5.0f), idKeep, 1),
+                                                with(with(control(2, 2.0f), idDefa, 6.0f), idKeep, 1),
+                                                with(control(3, 3.0f), idKeep, 1), with(control(4, 4.0f), idKeep, 1) });
+    const auto number = [](int id, const juce::var& value) {
+        auto c = control(id, 0.0f);
+        c.set(idValue, value);
+        return c;
+    };
+    const auto saved = makeTree(kPresetVersion, {
+                                                    with(number(1, "nan"), idDefa, 7.0f), // its own default
+                                                    with(number(2, "1e39"), idDefa, "inf"), // the preset's default
+                                                    number(3, "-inf"),                      // the preset's value
+                                                    number(4, 42.0),                        // kept
+                                                    number(5, "inf"),                       // nothing to go back to
+                                                    with(with(number(6, 1.0), idKeep, 0), idDefa, "nan"),
+                                                });
+    const std::pair<int, double> expected[] = { { 1, 7.0 }, { 2, 6.0 }, { 3, 3.0 }, { 4, 42.0 }, { 5, 0.0 }, { 6, 0.0 } };
+
+    const auto state = mergeStoredState(preset, saved.createCopy(), true);
+    for (const auto& [id, value] : expected)
+        EXPECT_EQ(static_cast<double>(valueOf(state, 2, 1, id)), value) << id;
+
+    // The other numbers a control is set to come from the preset, or go.
+    const auto other = mergeStoredState(preset, makeTree(kPresetVersion, { with(with(number(1, 1.0), idDefa, "nan"), idLast, "inf"),
+                                                                           with(number(9, 1.0), idOff, "-inf") }),
+                                        true);
+    const auto one = other.getChildWithProperty(idId, 1).getChildWithProperty(idId, 1).getChildWithProperty(idId, 1);
+    EXPECT_EQ(static_cast<double>(one[idDefa]), 5.0);
+    EXPECT_FALSE(one.hasProperty(idLast));
+    EXPECT_FALSE(other.getChildWithProperty(idId, 1).getChildWithProperty(idId, 1).getChildWithProperty(idId, 9).hasProperty(idOff));
+
+    // Without a usable preset the stored tree is taken as it is, its values mended all the same.
+    const auto alone = mergeStoredState(juce::ValueTree(), saved.createCopy(), true);
+    EXPECT_EQ(static_cast<double>(valueOf(alone, 1, 1, 1)), 7.0);
+    EXPECT_EQ(static_cast<double>(valueOf(alone, 1, 1, 3)), 0.0);
+    EXPECT_EQ(static_cast<double>(valueOf(alone, 1, 1, 4)), 42.0);
+
+    // Across a version change such a value is not carried over.
+    auto older = saved.createCopy();
+    older.setProperty("ver", "2019.0101", nullptr);
+    const auto carried = mergeStoredState(preset.createCopy(), older, true);
+    EXPECT_EQ(static_cast<double>(valueOf(carried, 1, 1, 1)), 1.0);
+    EXPECT_EQ(static_cast<double>(valueOf(carried, 1, 1, 2)), 2.0);
+    EXPECT_EQ(static_cast<double>(valueOf(carried, 1, 1, 4)), 42.0);
+}
