@@ -57,19 +57,26 @@ public:
             if ((source = dynamic_cast<BackgroundSource*>(p)) != nullptr)
                 sourceComponent = p;
 
+        // Without a background of its own under it, a picture would be
+        // blended twice and could land a few levels off: painted afresh.
+        if (source == nullptr)
+        {
+            picture.reset();
+            owner.paintEntireComponent(g, false);
+            return;
+        }
+
         Key key { keptPaintGeneration(), gUiScale, scale, bounds.getWidth(), bounds.getHeight(), {}, source,
-                  source != nullptr ? source->backgroundVersion() : 0u, owner.isEnabled(), &owner.getLookAndFeel() };
-        if (sourceComponent != nullptr)
-            key.origin = sourceComponent->getLocalPoint(&owner, juce::Point<int>());
+                  source->backgroundVersion(), owner.isEnabled(), &owner.getLookAndFeel() };
+        key.origin = sourceComponent->getLocalPoint(&owner, juce::Point<int>());
 
         if (! (key == kept) || picture.get().isNull() || picture.get().getBounds() != pixels)
         {
             kept = key;
             validArea.clear();
             if (picture.get().isNull() || picture.get().getBounds() != pixels)
-                picture.reset(juce::Image(source != nullptr ? juce::Image::RGB : juce::Image::ARGB,
-                                          juce::jmax(1, pixels.getWidth()), juce::jmax(1, pixels.getHeight()),
-                                          source == nullptr));
+                picture.reset(juce::Image(juce::Image::ARGB, juce::jmax(1, pixels.getWidth()),
+                                          juce::jmax(1, pixels.getHeight()), false));
         }
 
         if (! validArea.containsRectangle(bounds))
@@ -81,16 +88,9 @@ public:
             for (auto& r : validArea)
                 lg.excludeClipRectangle(r);
 
-            if (source != nullptr)
             {
                 juce::Graphics::ScopedSaveState s(pg);
                 source->paintBackgroundAt(pg, key.origin);
-            }
-            else
-            {
-                lg.setFill(juce::Colours::transparentBlack);
-                lg.fillRect(bounds, true);
-                lg.setFill(juce::Colours::black);
             }
             owner.paintEntireComponent(pg, true);
         }
