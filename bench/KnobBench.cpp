@@ -134,10 +134,28 @@ enum class Paint
     turning, // after a value change each time
 };
 
-// Painted as its parent paints it (the way the window reaches it).
+// The section's grey under a control, as the section paints it.
+class Backdrop : public juce::Component
+#if VEXLO_BENCH_HAS_KEPT_PAINT
+    , public BackgroundSource
+#endif
+{
+public:
+    void paint(juce::Graphics& g) override { g.fillAll(kPaletteTitleGrey); }
+#if VEXLO_BENCH_HAS_KEPT_PAINT
+    void paintBackgroundAt(juce::Graphics& g, juce::Point<int> origin) override
+    {
+        g.setOrigin(-origin);
+        paint(g);
+    }
+    std::uint32_t backgroundVersion() const override { return 1; }
+#endif
+};
+
+// Painted over the grey as its parent paints it (the way the window reaches it).
 void paintLoop(benchmark::State& state, juce::Component& control, juce::Slider& s, Paint kind)
 {
-    juce::Component c;
+    Backdrop c;
     c.setBounds(control.getBounds().withZeroOrigin());
     control.setTopLeftPosition(0, 0);
     c.addAndMakeVisible(control);

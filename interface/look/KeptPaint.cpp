@@ -75,7 +75,7 @@ public:
             kept = key;
             validArea.clear();
             if (picture.get().isNull() || picture.get().getBounds() != pixels)
-                picture.reset(juce::Image(juce::Image::ARGB, juce::jmax(1, pixels.getWidth()),
+                picture.reset(juce::Image(juce::Image::RGB, juce::jmax(1, pixels.getWidth()),
                                           juce::jmax(1, pixels.getHeight()), false));
         }
 

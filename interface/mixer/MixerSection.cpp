@@ -601,7 +601,7 @@ void MixerSection::paintBackground(juce::Graphics& g)
     if (keptBackground.get().isNull() || backgroundKey.width != getWidth() || backgroundKey.height != getHeight()
         || backgroundKey.pixelScale != scale || backgroundKey.generation != keptPaintGeneration())
     {
-        juce::Image image(juce::Image::ARGB, juce::jmax(1, pixels.getWidth()), juce::jmax(1, pixels.getHeight()), false);
+        juce::Image image(juce::Image::RGB, juce::jmax(1, pixels.getWidth()), juce::jmax(1, pixels.getHeight()), false);
         {
             juce::Graphics ig(image);
             ig.addTransform(juce::AffineTransform::scale(scale));
