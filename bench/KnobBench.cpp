@@ -172,7 +172,12 @@ void paintLoop(benchmark::State& state, juce::Component& control, juce::Slider& 
             s.setValue((flip = ! flip) ? b : a, juce::dontSendNotification);
         if (kind == Paint::first)
         {
+            // After a paint that found nothing changed.
             state.PauseTiming();
+            {
+                juce::Graphics g(image);
+                c.paintEntireComponent(g, false);
+            }
 #if VEXLO_BENCH_HAS_KEPT_PAINT
             dropKeptPaint();
 #endif

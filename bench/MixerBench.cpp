@@ -145,7 +145,12 @@ void mixerPaint(benchmark::State& state, bool first)
     {
         if (first)
         {
+            // After a paint that found nothing changed, as after a while at one size.
             state.PauseTiming();
+            {
+                juce::Graphics g(image);
+                m.paintEntireComponent(g, false);
+            }
             dropKept();
             state.ResumeTiming();
         }

@@ -70,8 +70,23 @@ public:
                   source->backgroundVersion(), owner.isEnabled(), &owner.getLookAndFeel() };
         key.origin = sourceComponent->getLocalPoint(&owner, juce::Point<int>());
 
-        if (! (key == kept) || picture.get().isNull() || picture.get().getBounds() != pixels)
+        // A control that changes at every paint (a knob being turned, the
+        // level meter, a window being resized) paints afresh until it holds
+        // still: a picture would be made and thrown away each time.
+        const bool changed = changedSincePaint || ! (key == kept);
+        changedSincePaint = false;
+        const bool changing = changed && changedAtLastPaint;
+        changedAtLastPaint = changed;
+        if (changing)
         {
+            stale = true;
+            owner.paintEntireComponent(g, false);
+            return;
+        }
+
+        if (stale || ! (key == kept) || picture.get().isNull() || picture.get().getBounds() != pixels)
+        {
+            stale = false;
             kept = key;
             validArea.clear();
             if (picture.get().isNull() || picture.get().getBounds() != pixels)
@@ -108,11 +123,13 @@ public:
     bool invalidateAll() override
     {
         validArea.clear();
+        changedSincePaint = true;
         return true;
     }
     bool invalidate(const juce::Rectangle<int>& area) override
     {
         validArea.subtract(area);
+        changedSincePaint = true;
         return true;
     }
     void releaseResources() override { picture.reset(); }
@@ -122,6 +139,7 @@ private:
     CountedImage picture;
     juce::RectangleList<int> validArea;
     Key kept;
+    bool changedSincePaint = false, changedAtLastPaint = false, stale = false;
 };
 } // namespace
 

@@ -74,17 +74,16 @@ struct KeepingScope
     ~KeepingScope() { setPaintKeeping(true); }
 };
 
-// Painted afresh, then kept: the first kept paint and the next one.
+// Painted afresh, then kept: the first kept paints (making the pictures, or
+// painting afresh what changed at the paint before) and one drawing them.
 void expectSameKeptAndFresh(juce::Component& c, const juce::String& what)
 {
     KeepingScope scope;
     setPaintKeeping(false);
     const auto fresh = snapshot(c);
     setPaintKeeping(true);
-    const auto first = snapshot(c);
-    const auto next = snapshot(c);
-    expectAlike(fresh, first, what + ", first paint");
-    expectAlike(fresh, next, what + ", next paint");
+    for (const char* paint : { "first", "second", "third" })
+        expectAlike(fresh, snapshot(c), what + ", " + paint + " paint");
 }
 
 class KeptPaint : public CardFixture
@@ -177,6 +176,15 @@ TEST_F(KeptPaint, SectionShowsEveryChangeOfWhatItsPicturesDependOn)
     };
     const Change changes[] = {
         { "a knob's value", [&] { m.knobs[0]->slider->setValue(-10.0, juce::dontSendNotification); } },
+        { "a knob turned over several paints",
+          [&] {
+              for (const double v : { -20.0, -5.0, 3.0 })
+              {
+                  m.knobs[1]->slider->setValue(v, juce::dontSendNotification);
+                  snapshot(s.holder);
+              }
+              m.knobs[1]->slider->setValue(-12.0, juce::dontSendNotification);
+          } },
         { "a fader's value", [&] { m.knobs[19]->slider->setValue(7.0, juce::dontSendNotification); } },
         { "a knob's value text shown", [&] { m.knobs[2]->slider->setActiveColour(true); } },
         { "a knob disabled", [&] { m.knobs[5]->setEnabled(false); } },
@@ -194,13 +202,18 @@ TEST_F(KeptPaint, SectionShowsEveryChangeOfWhatItsPicturesDependOn)
     KeepingScope scope;
     for (const auto& change : changes)
     {
-        snapshot(s.holder); // every picture kept as it was before the change
+        // Every picture kept as it was before the change, after a paint that
+        // found nothing changed.
+        for (int i = 0; i < 3; ++i)
+            snapshot(s.holder);
         change.apply();
         const auto kept = snapshot(s.holder);
+        const auto keptAgain = snapshot(s.holder);
         setPaintKeeping(false);
         const auto fresh = snapshot(s.holder);
         setPaintKeeping(true);
         expectAlike(fresh, kept, juce::String("after ") + change.what);
+        expectAlike(fresh, keptAgain, juce::String("again after ") + change.what);
     }
     m.modeButtons[0]->setLookAndFeel(nullptr);
 }
