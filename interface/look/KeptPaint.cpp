@@ -3,7 +3,6 @@
 #include "interface/look/UiScale.h"
 
 #include <atomic>
-#include <cmath>
 #include <tuple>
 
 namespace NsVexlo
@@ -28,7 +27,8 @@ struct Key
 
     auto tied() const
     {
-        return std::tie(generation, uiScale, pixelScale, width, height, origin, source, backgroundVersion, enabled, look);
+        return std::tie(generation, uiScale, pixelScale, width, height, origin, source, backgroundVersion, enabled,
+                        look);
     }
     bool operator==(const Key& k) const { return tied() == k.tied(); }
 };
@@ -115,9 +115,11 @@ public:
         if (scale == 1.0f)
             g.drawImageAt(picture.get(), 0, 0);
         else
-            g.drawImageTransformed(picture.get(),
-                                   juce::AffineTransform::scale(static_cast<float>(bounds.getWidth()) / static_cast<float>(pixels.getWidth()),
-                                                                static_cast<float>(bounds.getHeight()) / static_cast<float>(pixels.getHeight())));
+        {
+            const auto w = static_cast<float>(bounds.getWidth()) / static_cast<float>(pixels.getWidth());
+            const auto h = static_cast<float>(bounds.getHeight()) / static_cast<float>(pixels.getHeight());
+            g.drawImageTransformed(picture.get(), juce::AffineTransform::scale(w, h));
+        }
     }
 
     bool invalidateAll() override

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace NsVexlo;
 using namespace vexlo::test;
@@ -29,45 +30,68 @@ namespace
 const float kScales[] = { 1.0f, 1.2563f, 2.0f };
 
 // How far two pictures lie apart: the largest difference of one colour
-// channel (alpha included), and how many pixels differ by more than a level.
+// channel (alpha included), how many pixels differ by more than a level, and
+// the most of those in any 3 x 3 square.
 struct Difference
 {
     int most = 0;
     int pixelsOverOneLevel = 0;
     int pixels = 0;
+    int mostInASquare = 0;
 };
 
 Difference compare(const juce::Image& a, const juce::Image& b)
 {
     if (a.getBounds() != b.getBounds())
-        return { 256, 1, 1 };
+        return { 256, 1, 1, 9 };
     const juce::Image::BitmapData da(a, juce::Image::BitmapData::readOnly), db(b, juce::Image::BitmapData::readOnly);
     Difference d;
-    d.pixels = a.getWidth() * a.getHeight();
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
+    const int w = a.getWidth(), h = a.getHeight();
+    d.pixels = w * h;
+    std::vector<bool> over(static_cast<size_t>(d.pixels), false);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
         {
             const auto p = da.getPixelColour(x, y), q = db.getPixelColour(x, y);
             const int most = juce::jmax(std::abs(p.getRed() - q.getRed()), std::abs(p.getGreen() - q.getGreen()),
                                         std::abs(p.getBlue() - q.getBlue()), std::abs(p.getAlpha() - q.getAlpha()));
             d.most = juce::jmax(d.most, most);
-            d.pixelsOverOneLevel += most > 1 ? 1 : 0;
+            if (most > 1)
+            {
+                ++d.pixelsOverOneLevel;
+                over[static_cast<size_t>(y * w + x)] = true;
+            }
         }
+    for (int y = 0; y < h && d.pixelsOverOneLevel > 0; ++y)
+        for (int x = 0; x < w; ++x)
+            if (over[static_cast<size_t>(y * w + x)])
+            {
+                int n = 0;
+                for (int v = juce::jmax(0, y - 1); v <= juce::jmin(h - 1, y + 1); ++v)
+                    for (int u = juce::jmax(0, x - 1); u <= juce::jmin(w - 1, x + 1); ++u)
+                        n += over[static_cast<size_t>(v * w + u)] ? 1 : 0;
+                d.mostInASquare = juce::jmax(d.mostInASquare, n);
+            }
     return d;
 }
 
-// At most one level per channel, but for the odd pixel on the edge of an
-// outline: the framework's own painting moves those by a few levels when
-// the same component is drawn at another origin in the window (a partial
-// repaint), and a kept picture is drawn at its own origin.
+// At most one level per channel, but for scattered pixels on the edges of
+// outlines and glows: the framework's own painting moves those by a few
+// levels when the same component is drawn at another origin (as a partial
+// repaint of the window does), and a kept picture is drawn at its own origin.
+// Anything that was not redrawn (a pointer, an arc, a text) differs on
+// pixels next to each other.
 void expectAlike(const juce::Image& fresh, const juce::Image& kept, const juce::String& what)
 {
     const auto d = compare(fresh, kept);
     EXPECT_LE(d.pixelsOverOneLevel, juce::jmax(4, d.pixels / 10000)) << what << ": " << d.most << " levels at most";
-    EXPECT_LE(d.most, 8) << what;
+    EXPECT_LE(d.mostInASquare, 3) << what << ": " << d.most << " levels at most";
 }
 
-juce::Image snapshot(juce::Component& c) { return c.createComponentSnapshot(c.getLocalBounds(), true, 1.0f); }
+juce::Image snapshot(juce::Component& c, float pixelScale = 1.0f)
+{
+    return c.createComponentSnapshot(c.getLocalBounds(), true, pixelScale);
+}
 
 struct KeepingScope
 {
@@ -76,14 +100,14 @@ struct KeepingScope
 
 // Painted afresh, then kept: the first kept paints (making the pictures, or
 // painting afresh what changed at the paint before) and one drawing them.
-void expectSameKeptAndFresh(juce::Component& c, const juce::String& what)
+void expectSameKeptAndFresh(juce::Component& c, const juce::String& what, float pixelScale = 1.0f)
 {
     KeepingScope scope;
     setPaintKeeping(false);
-    const auto fresh = snapshot(c);
+    const auto fresh = snapshot(c, pixelScale);
     setPaintKeeping(true);
     for (const char* paint : { "first", "second", "third" })
-        expectAlike(fresh, snapshot(c), what + ", " + paint + " paint");
+        expectAlike(fresh, snapshot(c, pixelScale), what + ", " + paint + " paint");
 }
 
 class KeptPaint : public CardFixture
@@ -188,7 +212,8 @@ TEST_F(KeptPaint, SectionShowsEveryChangeOfWhatItsPicturesDependOn)
         { "a fader's value", [&] { m.knobs[19]->slider->setValue(7.0, juce::dontSendNotification); } },
         { "a knob's value text shown", [&] { m.knobs[2]->slider->setActiveColour(true); } },
         { "a knob disabled", [&] { m.knobs[5]->setEnabled(false); } },
-        { "a button lit", [&] { m.controlButtons[MixerSection::micMuteButton]->setToggleState(true, juce::dontSendNotification); } },
+        { "a button lit",
+          [&] { m.controlButtons[MixerSection::micMuteButton]->setToggleState(true, juce::dontSendNotification); } },
         { "a button disabled", [&] { m.modeButtons[1]->setEnabled(false); } },
         { "a section switched", [&] { m.panels[MixerSection::eqPanel]->titleBar->sectionSwitch->setEnabled(false); } },
         { "a button's look", [&] { m.modeButtons[0]->setLookAndFeel(&m.toggleLook); } },
@@ -216,6 +241,13 @@ TEST_F(KeptPaint, SectionShowsEveryChangeOfWhatItsPicturesDependOn)
         expectAlike(fresh, keptAgain, juce::String("again after ") + change.what);
     }
     m.modeButtons[0]->setLookAndFeel(nullptr);
+}
+
+TEST_F(KeptPaint, PicturesAreMadeAtTheContextsPixelScale)
+{
+    // A display that doubles every unit: the pictures keep its pixels.
+    Section s;
+    expectSameKeptAndFresh(s.holder, "the section on a display of two pixels a unit", 2.0f);
 }
 
 TEST_F(KeptPaint, TheSwitchOffKeepsNothing)
