@@ -10,6 +10,7 @@
 #include "device/Host.h"
 #include "device/LevelMeter.h"
 #include "device/ReplyParser.h"
+#include "interface/look/Language.h"
 #include "interface/look/UiScale.h"
 #include "interface/mixer/MixerSection.h"
 #include "support/ControlSupport.h"
@@ -121,52 +122,57 @@ BENCHMARK(BM_MixerLookUpBoundNodesOnly);
 
 //==============================================================================
 // A full paint at a scale (x 10000): 1, a 1440 x 900 screen, 2 and a 3840 x
-// 2160 screen. "First" paints after everything kept between paints has been
-// dropped, as after a size or language change; "Next" paints again unchanged.
+// 2160 screen: the first after a change of language, the first after a
+// change of size (one pixel wider or back), and the next paint unchanged.
+// Each change follows a paint that found nothing changed.
 namespace
 {
-void dropKept()
+enum class Before
 {
-#if VEXLO_BENCH_HAS_KEPT_PAINT
-    dropKeptPaint();
-#endif
-}
+    nothing,
+    language,
+    size,
+};
 
-void mixerPaint(benchmark::State& state, bool first)
+void mixerPaint(benchmark::State& state, Before before)
 {
     MixerBench b(static_cast<float>(state.range(0)) / 10000.0f);
     auto& m = *b.mixer;
-    juce::Image image(juce::Image::ARGB, m.getWidth(), m.getHeight(), true);
-    {
+    const int w = m.getWidth(), h = m.getHeight();
+    juce::Image image(juce::Image::ARGB, w + 1, h, true);
+    const auto paint = [&] {
         juce::Graphics g(image);
         m.paintEntireComponent(g, false);
-    }
+    };
+    paint();
+    bool chinese = false;
     for (auto _ : state)
     {
-        if (first)
+        if (before != Before::nothing)
         {
-            // After a paint that found nothing changed, as after a while at one size.
             state.PauseTiming();
-            {
-                juce::Graphics g(image);
-                m.paintEntireComponent(g, false);
-            }
-            dropKept();
+            paint();
+            if (before == Before::language)
+                setLanguage(chinese = ! chinese);
+            else
+                m.setSize(m.getWidth() == w ? w + 1 : w, h);
             state.ResumeTiming();
         }
-        juce::Graphics g(image);
-        m.paintEntireComponent(g, false);
+        paint();
     }
-    state.counters["px"] = static_cast<double>(m.getWidth() * m.getHeight());
+    setLanguage(false);
+    state.counters["px"] = static_cast<double>(w * h);
 #if VEXLO_BENCH_HAS_KEPT_PAINT
     state.counters["keptMB"] = static_cast<double>(keptPaintBytes()) / (1024.0 * 1024.0);
 #endif
 }
 } // namespace
 
-static void BM_MixerPaintFirst(benchmark::State& state) { mixerPaint(state, true); }
-static void BM_MixerPaintNext(benchmark::State& state) { mixerPaint(state, false); }
-BENCHMARK(BM_MixerPaintFirst)->Arg(10000)->Arg(12563)->Arg(20000)->Arg(30795);
+static void BM_MixerPaintAfterLanguage(benchmark::State& state) { mixerPaint(state, Before::language); }
+static void BM_MixerPaintAfterSize(benchmark::State& state) { mixerPaint(state, Before::size); }
+static void BM_MixerPaintNext(benchmark::State& state) { mixerPaint(state, Before::nothing); }
+BENCHMARK(BM_MixerPaintAfterLanguage)->Arg(10000)->Arg(12563)->Arg(20000)->Arg(30795);
+BENCHMARK(BM_MixerPaintAfterSize)->Arg(10000)->Arg(12563)->Arg(20000)->Arg(30795);
 BENCHMARK(BM_MixerPaintNext)->Arg(10000)->Arg(12563)->Arg(20000)->Arg(30795);
 
 // The floor: the same target filled, and one opaque picture of exactly its

@@ -15,7 +15,8 @@ namespace NsVexlo
 // Off: everything paints afresh each time and nothing is kept (to compare).
 void setPaintKeeping(bool on);
 bool isPaintKeeping();
-// Drops every kept picture at their next paint.
+// Drops every picture that can show a translated text or a look, at their
+// next paint: the controls' (a background kept at its size stays).
 void dropKeptPaint();
 std::uint32_t keptPaintGeneration();
 // Bytes of pixels the kept pictures hold now.

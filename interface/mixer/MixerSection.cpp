@@ -595,11 +595,12 @@ void MixerSection::paintBackground(juce::Graphics& g)
         return;
     }
 
-    // Resampling the picture is the dearest part of a paint: done once per size.
+    // Resampling the picture is the dearest part of a paint: done once per
+    // size. Nothing else changes it (not the language, not the look).
     const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
     const auto pixels = getLocalBounds() * scale;
     if (keptBackground.get().isNull() || backgroundKey.width != getWidth() || backgroundKey.height != getHeight()
-        || backgroundKey.pixelScale != scale || backgroundKey.generation != keptPaintGeneration())
+        || backgroundKey.pixelScale != scale)
     {
         juce::Image image(juce::Image::RGB, juce::jmax(1, pixels.getWidth()), juce::jmax(1, pixels.getHeight()), false);
         {
@@ -608,7 +609,7 @@ void MixerSection::paintBackground(juce::Graphics& g)
             paintBackgroundAfresh(ig);
         }
         keptBackground.reset(image);
-        backgroundKey = { getWidth(), getHeight(), scale, keptPaintGeneration(), backgroundKey.version + 1 };
+        backgroundKey = { getWidth(), getHeight(), scale, backgroundKey.version + 1 };
     }
 
     if (scale == 1.0f)

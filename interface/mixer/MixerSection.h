@@ -104,7 +104,7 @@ private:
     {
         int width = 0, height = 0;
         float pixelScale = 0.0f;
-        std::uint32_t generation = 0, version = 0;
+        std::uint32_t version = 0;
     };
     void paintBackground(juce::Graphics&);
     void paintBackgroundAfresh(juce::Graphics&);
