@@ -216,6 +216,7 @@ TEST_F(KeptPaint, SectionShowsEveryChangeOfWhatItsPicturesDependOn)
           [&] { m.controlButtons[MixerSection::micMuteButton]->setToggleState(true, juce::dontSendNotification); } },
         { "a button disabled", [&] { m.modeButtons[1]->setEnabled(false); } },
         { "a section switched", [&] { m.panels[MixerSection::eqPanel]->titleBar->sectionSwitch->setEnabled(false); } },
+        { "a button's colour", [&] { m.modeButtons[2]->setColour(juce::TextButton::buttonColourId, juce::Colours::red); } },
         { "a button's look", [&] { m.modeButtons[0]->setLookAndFeel(&m.toggleLook); } },
         { "the language", [&] { setLanguage(true); } },
         { "the veil", [&] { m.popupLabel->setVisible(true); } },
@@ -297,6 +298,7 @@ protected:
         return true;
     }
 
+    MessageBoxRecorder boxes;
     std::unique_ptr<DemoRunnerApplication::MainAppWindow> window;
 };
 } // namespace
@@ -330,6 +332,14 @@ TEST_F(KeptPaintInWindow, WindowLooksTheSameKeptAndFreshAndKeepsAtMostTwoWindowP
             gesture::moveTo(pad, pad.getLocalBounds().getCentre().toFloat());
             settle(30);
             expectSameKeptAndFresh(*window, what + ", a pad hovered");
+            // A press that changes the mode: every control shows the other mode.
+            auto& chat = *mixer.modeButtons[0];
+            gesture::click(chat, chat.getLocalBounds().getCentre().toFloat());
+            settle(60);
+            expectSameKeptAndFresh(*window, what + ", after a click on a mode");
+            auto& ktv = *mixer.modeButtons[1];
+            gesture::click(ktv, ktv.getLocalBounds().getCentre().toFloat());
+            settle(60);
             gesture::leave(*window);
             settle(30);
         }
