@@ -1,7 +1,8 @@
 // What a knob costs: one wheel step from the window's event to the queued
-// node, and one full paint of a knob and of a fader at scale 1 and 2, each
-// beside a plain framework slider of the same size and style drawn by the
-// framework's own look (the floor). Run under an X display.
+// node, and one full paint of a knob and of a fader at scale 1 and 2 (again
+// unchanged, after everything kept was dropped, and after a value change),
+// each beside a plain framework slider of the same size and style with a
+// framework look of its own (the floor). Run under an X display.
 #include "device/Constants.h"
 #include "device/DeviceState.h"
 #include "device/SendQueue.h"
@@ -9,6 +10,13 @@
 #include "interface/look/UiScale.h"
 #include "support/ControlSupport.h"
 #include "support/KnobSupport.h"
+
+#if __has_include("interface/look/KeptPaint.h")
+#include "interface/look/KeptPaint.h"
+#define VEXLO_BENCH_HAS_KEPT_PAINT 1
+#else
+#define VEXLO_BENCH_HAS_KEPT_PAINT 0
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -119,18 +127,70 @@ BENCHMARK(BM_PlainSliderWheelStep);
 //==============================================================================
 namespace
 {
-void paintLoop(benchmark::State& state, juce::Component& c)
+enum class Paint
 {
+    next,    // again, nothing changed
+    first,   // after everything kept between paints was dropped
+    turning, // after a value change each time
+};
+
+// The section's grey under a control, as the section paints it.
+class Backdrop : public juce::Component
+#if VEXLO_BENCH_HAS_KEPT_PAINT
+    , public BackgroundSource
+#endif
+{
+public:
+    void paint(juce::Graphics& g) override { g.fillAll(kPaletteTitleGrey); }
+#if VEXLO_BENCH_HAS_KEPT_PAINT
+    void paintBackgroundAt(juce::Graphics& g, juce::Point<int> origin) override
+    {
+        g.setOrigin(-origin);
+        paint(g);
+    }
+    std::uint32_t backgroundVersion() const override { return 1; }
+#endif
+};
+
+// Painted over the grey as its parent paints it (the way the window reaches it).
+void paintLoop(benchmark::State& state, juce::Component& control, juce::Slider& s, Paint kind)
+{
+    Backdrop c;
+    c.setBounds(control.getBounds().withZeroOrigin());
+    control.setTopLeftPosition(0, 0);
+    c.addAndMakeVisible(control);
     juce::Image image(juce::Image::ARGB, c.getWidth(), c.getHeight(), true);
-    for (auto _ : state)
     {
         juce::Graphics g(image);
         c.paintEntireComponent(g, false);
     }
+    const double a = s.getValue(), b = s.getMinimum() + (s.getMaximum() - s.getMinimum()) * 0.4;
+    bool flip = false;
+    for (auto _ : state)
+    {
+        if (kind == Paint::turning)
+            s.setValue((flip = ! flip) ? b : a, juce::dontSendNotification);
+        if (kind == Paint::first)
+        {
+            // After a paint that found nothing changed.
+            state.PauseTiming();
+            {
+                juce::Graphics g(image);
+                c.paintEntireComponent(g, false);
+            }
+#if VEXLO_BENCH_HAS_KEPT_PAINT
+            dropKeptPaint();
+#endif
+            state.ResumeTiming();
+        }
+        juce::Graphics g(image);
+        c.paintEntireComponent(g, false);
+    }
     state.counters["px"] = static_cast<double>(c.getWidth() * c.getHeight());
+    c.removeChildComponent(&control);
 }
 
-void paintKnob(benchmark::State& state, int index, bool plain)
+void paintKnob(benchmark::State& state, int index, bool plain, Paint kind = Paint::next)
 {
     ScaleScope scope(static_cast<float>(state.range(0)));
     auto knob = vexlo::test::makeMixerKnob(index);
@@ -139,20 +199,32 @@ void paintKnob(benchmark::State& state, int index, bool plain)
                            juce::dontSendNotification);
     if (! plain)
     {
-        paintLoop(state, *knob);
+        paintLoop(state, *knob, *knob->slider, kind);
         return;
     }
+    // The framework's slider with a look of its own.
+    juce::LookAndFeel_V4 look;
     auto floor = plainLike(*knob->slider, knob->getLocalBounds());
+    floor->setLookAndFeel(&look);
     floor->setValue(knob->slider->getValue(), juce::dontSendNotification);
-    paintLoop(state, *floor);
+    paintLoop(state, *floor, *floor, kind);
+    floor->setLookAndFeel(nullptr);
 }
 } // namespace
 
 static void BM_PaintKnob(benchmark::State& state) { paintKnob(state, kMic1, false); }
+static void BM_PaintKnobFirst(benchmark::State& state) { paintKnob(state, kMic1, false, Paint::first); }
+static void BM_PaintKnobTurning(benchmark::State& state) { paintKnob(state, kMic1, false, Paint::turning); }
 static void BM_PaintPlainRotary(benchmark::State& state) { paintKnob(state, kMic1, true); }
+static void BM_PaintPlainRotaryTurning(benchmark::State& state) { paintKnob(state, kMic1, true, Paint::turning); }
 static void BM_PaintFader(benchmark::State& state) { paintKnob(state, kLowFader, false); }
+static void BM_PaintFaderTurning(benchmark::State& state) { paintKnob(state, kLowFader, false, Paint::turning); }
 static void BM_PaintPlainLinear(benchmark::State& state) { paintKnob(state, kLowFader, true); }
 BENCHMARK(BM_PaintKnob)->Arg(1)->Arg(2);
+BENCHMARK(BM_PaintKnobFirst)->Arg(1)->Arg(2);
+BENCHMARK(BM_PaintKnobTurning)->Arg(1)->Arg(2);
 BENCHMARK(BM_PaintPlainRotary)->Arg(1)->Arg(2);
+BENCHMARK(BM_PaintPlainRotaryTurning)->Arg(1)->Arg(2);
 BENCHMARK(BM_PaintFader)->Arg(1)->Arg(2);
+BENCHMARK(BM_PaintFaderTurning)->Arg(1)->Arg(2);
 BENCHMARK(BM_PaintPlainLinear)->Arg(1)->Arg(2);

@@ -1,6 +1,6 @@
 // What the mixer section costs: binding every control to one model and mode
-// (beside looking up the same nodes alone), one full paint at scale 1 and at
-// 1.2563 (beside the grey fill and the background picture alone), and a value
+// (beside looking up the same nodes alone), one full paint at four scales
+// (beside filling the target and drawing one picture of its size), and a value
 // reply from the card to the fader showing it (beside applying the reply to
 // the tree alone). Run under an X display.
 #include "device/AssetLocation.h"
@@ -10,9 +10,17 @@
 #include "device/Host.h"
 #include "device/LevelMeter.h"
 #include "device/ReplyParser.h"
+#include "interface/look/Language.h"
 #include "interface/look/UiScale.h"
 #include "interface/mixer/MixerSection.h"
 #include "support/ControlSupport.h"
+
+#if __has_include("interface/look/KeptPaint.h")
+#include "interface/look/KeptPaint.h"
+#define VEXLO_BENCH_HAS_KEPT_PAINT 1
+#else
+#define VEXLO_BENCH_HAS_KEPT_PAINT 0
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -113,35 +121,82 @@ static void BM_MixerLookUpBoundNodesOnly(benchmark::State& state)
 BENCHMARK(BM_MixerLookUpBoundNodesOnly);
 
 //==============================================================================
-static void BM_MixerPaint(benchmark::State& state)
+// A full paint at a scale (x 10000): 1, a 1440 x 900 screen, 2 and a 3840 x
+// 2160 screen: the first after a change of language, the first after a
+// change of size (one pixel wider or back), and the next paint unchanged.
+// Each change follows a paint that found nothing changed.
+namespace
+{
+enum class Before
+{
+    nothing,
+    language,
+    size,
+};
+
+void mixerPaint(benchmark::State& state, Before before)
 {
     MixerBench b(static_cast<float>(state.range(0)) / 10000.0f);
     auto& m = *b.mixer;
-    juce::Image image(juce::Image::ARGB, m.getWidth(), m.getHeight(), true);
-    for (auto _ : state)
-    {
+    const int w = m.getWidth(), h = m.getHeight();
+    juce::Image image(juce::Image::ARGB, w + 1, h, true);
+    const auto paint = [&] {
         juce::Graphics g(image);
         m.paintEntireComponent(g, false);
+    };
+    paint();
+    bool chinese = false;
+    for (auto _ : state)
+    {
+        if (before != Before::nothing)
+        {
+            state.PauseTiming();
+            paint();
+            if (before == Before::language)
+                setLanguage(chinese = ! chinese);
+            else
+                m.setSize(m.getWidth() == w ? w + 1 : w, h);
+            state.ResumeTiming();
+        }
+        paint();
     }
-    state.counters["px"] = static_cast<double>(m.getWidth() * m.getHeight());
+    setLanguage(false);
+    state.counters["px"] = static_cast<double>(w * h);
+#if VEXLO_BENCH_HAS_KEPT_PAINT
+    state.counters["keptMB"] = static_cast<double>(keptPaintBytes()) / (1024.0 * 1024.0);
+#endif
 }
-BENCHMARK(BM_MixerPaint)->Arg(10000)->Arg(12563);
+} // namespace
 
-static void BM_MixerPaintFillAndBackgroundOnly(benchmark::State& state)
+static void BM_MixerPaintAfterLanguage(benchmark::State& state) { mixerPaint(state, Before::language); }
+static void BM_MixerPaintAfterSize(benchmark::State& state) { mixerPaint(state, Before::size); }
+static void BM_MixerPaintNext(benchmark::State& state) { mixerPaint(state, Before::nothing); }
+BENCHMARK(BM_MixerPaintAfterLanguage)->Arg(10000)->Arg(12563)->Arg(20000)->Arg(30795);
+BENCHMARK(BM_MixerPaintAfterSize)->Arg(10000)->Arg(12563)->Arg(20000)->Arg(30795);
+BENCHMARK(BM_MixerPaintNext)->Arg(10000)->Arg(12563)->Arg(20000)->Arg(30795);
+
+// The floor: the same target filled, and one opaque picture of exactly its
+// size, made beforehand, drawn at its pixel size.
+static void BM_MixerPaintFloor(benchmark::State& state)
 {
     const float scale = static_cast<float>(state.range(0)) / 10000.0f;
     const int w = roundToNearest(kCanvasWidth * scale), h = roundToNearest(691 * scale);
     juce::Image image(juce::Image::ARGB, w, h, true);
-    const auto r = juce::Rectangle<float>(0, 0, static_cast<float>(w),
-                                          static_cast<float>(roundToNearest(0.915f * (roundToNearest(w + 2.0f) * 0.646f))));
+    juce::Image picture(juce::Image::RGB, w, h, false);
+    {
+        juce::Graphics g(picture);
+        g.drawImage(loadAssetImage("Vexlo/Vexlo.jpg", false), picture.getBounds().toFloat(),
+                    juce::RectanglePlacement::stretchToFit, false);
+    }
     for (auto _ : state)
     {
         juce::Graphics g(image);
         g.fillAll(kPaletteTitleGrey);
-        g.drawImage(loadAssetImage("Vexlo/Vexlo.jpg", false), r, juce::RectanglePlacement::stretchToFit, false);
+        g.drawImageAt(picture, 0, 0);
     }
+    state.counters["px"] = static_cast<double>(w * h);
 }
-BENCHMARK(BM_MixerPaintFillAndBackgroundOnly)->Arg(10000)->Arg(12563);
+BENCHMARK(BM_MixerPaintFloor)->Arg(10000)->Arg(12563)->Arg(20000)->Arg(30795);
 
 //==============================================================================
 namespace

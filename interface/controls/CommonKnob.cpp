@@ -9,6 +9,7 @@
 #include "device/SendQueue.h"
 #include "interface/controls/ComponentIds.h"
 #include "interface/look/Fonts.h"
+#include "interface/look/KeptPaint.h"
 #include "interface/look/UiScale.h"
 
 #include <cmath>
@@ -94,6 +95,9 @@ CommonKnob::CommonKnob(juce::String captionText, double minimum, double maximum)
                          { juce::Slider::thumbColourId, juce::Colours::transparentBlack },
                          { juce::Slider::rotarySliderFillColourId, kPaletteYellowGreen },
                          { juce::Slider::rotarySliderOutlineColourId, kPaletteBackground } });
+
+    // The glow makes a knob dear to paint; most repaints find it unchanged.
+    keepPaintOf(*this);
 }
 
 CommonKnob::~CommonKnob() { slider->removeMouseListener(this); }

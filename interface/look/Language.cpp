@@ -2,6 +2,7 @@
 
 #include "device/AssetLocation.h"
 #include "device/Constants.h"
+#include "interface/look/KeptPaint.h"
 
 namespace NsVexlo
 {
@@ -56,6 +57,7 @@ void installStartLanguage()
     install(readTable(gSystemIsChinese()));
     gChineseUi = isChineseActive();
     updateTranslatedMessages();
+    dropKeptPaint();
 }
 
 bool setLanguage(bool chinese)
@@ -65,6 +67,8 @@ bool setLanguage(bool chinese)
     install(readTable(chinese));
     updateTranslatedMessages();
     gChineseUi = isChineseActive();
+    // Kept pictures hold translated texts.
+    dropKeptPaint();
     return true;
 }
 

@@ -414,6 +414,23 @@ MixerSection::MixerSection()
     popupLabel->setJustificationType(juce::Justification::centred);
     popupLabel->setFont(gUiFont().withHeight(20.0f));
 
+    // What a full repaint draws again unchanged: the buttons and the title
+    // bars keep their pictures over the background, as the knobs do. "SC" and
+    // "VR" lie over knobs and paint afresh.
+    for (auto& panel : panels)
+        keepPaintOf(*panel->titleBar);
+    const auto keepAll = [](auto& buttons) {
+        for (auto& b : buttons)
+            keepPaintOf(*b);
+    };
+    keepAll(modeButtons);
+    keepAll(saveButtons);
+    keepAll(jinglePads);
+    keepAll(padMenuButtons);
+    for (int i = 0; i < kControlButtonCount; ++i)
+        if (i != scaleButton && i != vocalRemoverButton)
+            keepPaintOf(*controlButtons[static_cast<size_t>(i)]);
+
     // The device link reaches the controls through the view hooks, which the
     // main view installs; the section switches reach them through these links.
     setSwitchLinks(this);
@@ -560,7 +577,7 @@ void MixerSection::mouseDown(const juce::MouseEvent& e)
         showMainCompMenu();
 }
 
-void MixerSection::paint(juce::Graphics& g)
+void MixerSection::paintBackgroundAfresh(juce::Graphics& g)
 {
     g.fillAll(kPaletteTitleGrey);
 
@@ -569,6 +586,49 @@ void MixerSection::paint(juce::Graphics& g)
     const auto background = loadAssetImage("Vexlo/Vexlo.jpg", false);
     if (background.isValid())
         g.drawImage(background, r, juce::RectanglePlacement::stretchToFit, false);
+}
+
+void MixerSection::paintBackground(juce::Graphics& g)
+{
+    if (! isPaintKeeping())
+    {
+        keptBackground.reset();
+        paintBackgroundAfresh(g);
+        return;
+    }
+
+    // Resampling the picture is the dearest part of a paint: done once per
+    // size. Nothing else changes it (not the language, not the look).
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto pixels = getLocalBounds() * scale;
+    if (keptBackground.get().isNull() || backgroundKey.width != getWidth() || backgroundKey.height != getHeight()
+        || backgroundKey.pixelScale != scale)
+    {
+        juce::Image image(juce::Image::RGB, juce::jmax(1, pixels.getWidth()), juce::jmax(1, pixels.getHeight()), false);
+        {
+            juce::Graphics ig(image);
+            ig.addTransform(juce::AffineTransform::scale(scale));
+            paintBackgroundAfresh(ig);
+        }
+        keptBackground.reset(image);
+        backgroundKey = { getWidth(), getHeight(), scale, backgroundKey.version + 1 };
+    }
+
+    if (scale == 1.0f)
+        g.drawImageAt(keptBackground.get(), 0, 0);
+    else
+        g.drawImageTransformed(keptBackground.get(), juce::AffineTransform::scale(1.0f / scale));
+}
+
+void MixerSection::paintBackgroundAt(juce::Graphics& g, juce::Point<int> origin)
+{
+    g.setOrigin(-origin);
+    paintBackground(g);
+}
+
+void MixerSection::paint(juce::Graphics& g)
+{
+    paintBackground(g);
 
     // Texts that follow the language, read on every paint.
     popupLabel->message = gMsgConnectDevice;

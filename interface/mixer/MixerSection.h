@@ -5,6 +5,7 @@
 #include "interface/controls/MappableDragButton.h"
 #include "interface/controls/PopupLabel.h"
 #include "interface/controls/SwitchLinks.h"
+#include "interface/look/KeptPaint.h"
 #include "interface/look/TesselLookAndFeel.h"
 #include "interface/panels/SubView.h"
 
@@ -25,7 +26,8 @@ namespace NsVexlo
 class MixerSection : public juce::Component,
                      public juce::Button::Listener,
                      public juce::ComboBox::Listener,
-                     public SwitchLinks
+                     public SwitchLinks,
+                     public BackgroundSource
 {
 public:
     MixerSection();
@@ -37,6 +39,9 @@ public:
     void mouseDown(const juce::MouseEvent&) override;
     void paint(juce::Graphics&) override;
     void resized() override;
+
+    void paintBackgroundAt(juce::Graphics&, juce::Point<int> origin) override;
+    std::uint32_t backgroundVersion() const override { return backgroundKey.version; }
 
     void buttonClicked(juce::Button*) override;
     void comboBoxChanged(juce::ComboBox*) override;
@@ -94,6 +99,19 @@ public:
     std::array<std::unique_ptr<CommonKnob>, kKnobCount> knobs;
 
 private:
+    // The grey and the picture at the section's size, kept at the context's pixel scale.
+    struct BackgroundKey
+    {
+        int width = 0, height = 0;
+        float pixelScale = 0.0f;
+        std::uint32_t version = 0;
+    };
+    void paintBackground(juce::Graphics&);
+    void paintBackgroundAfresh(juce::Graphics&);
+
+    CountedImage keptBackground;
+    BackgroundKey backgroundKey;
+
     void buildPanels();
     void buildKnobs();
     void buildButtons();

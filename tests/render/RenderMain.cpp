@@ -1,13 +1,16 @@
 // Renders the product's components to PNG files, in English and Chinese, at
 // scale 1 and at the scale of a 1440 x 900 screen, for a person to look at.
 //
-//   vexlo_render [--out FOLDER] [--translation FILE] [--scene NAME]... [--scale S]...
+//   vexlo_render [--out FOLDER] [--translation FILE] [--scene NAME]... [--scale S]... [--fresh]
 //
 // FOLDER defaults to "render" in the build folder; FILE replaces the shipped
-// Chinese table; scales given replace the two default ones.
+// Chinese table; scales given replace the two default ones. Each scene is
+// painted twice, the second time with the pictures kept from the first;
+// --fresh keeps nothing, to compare.
 #include "RenderScenes.h"
 
 #include "interface/look/Fonts.h"
+#include "interface/look/KeptPaint.h"
 #include "interface/look/Language.h"
 #include "interface/look/UiScale.h"
 
@@ -43,11 +46,13 @@ int main(int argc, char** argv)
             NsVexlo::setChineseTranslationFileOverride(juce::File::getCurrentWorkingDirectory().getChildFile(argv[++i]));
         else if (arg == "--scene" && hasValue)
             only.add(argv[++i]);
+        else if (arg == "--fresh")
+            NsVexlo::setPaintKeeping(false);
         else if (arg == "--scale" && hasValue && juce::String(argv[i + 1]).getFloatValue() > 0.0f)
             scales.push_back(juce::String(argv[++i]).getFloatValue());
         else
         {
-            std::cerr << "usage: vexlo_render [--out FOLDER] [--translation FILE] [--scene NAME]... [--scale S]...\n";
+            std::cerr << "usage: vexlo_render [--out FOLDER] [--translation FILE] [--scene NAME]... [--scale S]... [--fresh]\n";
             return 2;
         }
     }
@@ -81,6 +86,7 @@ int main(int argc, char** argv)
                 auto component = scene.make();
                 if (scene.width > 0 && scene.height > 0)
                     component->setSize(NsVexlo::scaledSize(scene.width), NsVexlo::scaledSize(scene.height));
+                component->createComponentSnapshot(component->getLocalBounds(), true, 1.0f);
                 const auto image = component->createComponentSnapshot(component->getLocalBounds(), true, 1.0f);
                 const auto file = out.getChildFile(scene.name + (chinese ? "-zh" : "-en") + "-s"
                                                    + juce::String(scale, scale == 1.0f ? 0 : 4) + ".png");
