@@ -63,6 +63,16 @@ DemoTaskbarComponent::DemoTaskbarComponent(MainComponent* main) : mainComponent(
     // component, which nothing resizes after this.
     setSize(side, side);
     addToDesktop(juce::ComponentPeer::windowIsTemporary);
+    // The framework's first paint of a window writes its size hints again.
+    // Done before the tray sees the window, the tray reads only hints of the
+    // icon's size: a tray that meets a 1 x 1 icon on the way may keep its
+    // own window at that size.
+    if (auto* peer = getPeer())
+    {
+        peer->repaint(getLocalBounds());
+        peer->performAnyPendingRepaintsNow();
+    }
+    holdSizeHints();
     setIconImage(colour, templ);
     setIconTooltip("Vexlo");
     holdSizeHints();
