@@ -15,10 +15,14 @@ constexpr int kDefaultIconSide = 22;
     auto* xws = juce::XWindowSystem::getInstanceWithoutCreating();
     return xws != nullptr ? xws->getDisplay() : nullptr;
 }
+#endif
 
-// The icon size the tray announces on its selection owner, or 0.
-int trayAnnouncedIconSide()
+// The side of the icon in the tray: what the tray announces on its selection
+// owner, else 22; 0 with no tray, which then never takes the icon and whose
+// window is best left at the framework's 1 x 1 in the screen's corner.
+int iconSide()
 {
+#if JUCE_LINUX || JUCE_BSD
     auto* display = xDisplay();
     if (display == nullptr)
         return 0;
@@ -26,26 +30,21 @@ int trayAnnouncedIconSide()
     auto* x = juce::X11Symbols::getInstance();
     using juce::XWindowSystemUtilities::Atoms;
     const auto screen = x->xDefaultScreen(display);
-    const auto selection = Atoms::getIfExists(display, ("_NET_SYSTEM_TRAY_S" + juce::String(screen)).toRawUTF8());
-    const auto sizeAtom = Atoms::getIfExists(display, "_NET_SYSTEM_TRAY_ICON_SIZE");
-    if (selection == None || sizeAtom == None)
-        return 0;
+    const auto selection = Atoms::getCreating(display, ("_NET_SYSTEM_TRAY_S" + juce::String(screen)).toRawUTF8());
     const auto owner = x->xGetSelectionOwner(display, selection);
     if (owner == None)
         return 0;
-    juce::XWindowSystemUtilities::GetXProperty prop(display, owner, sizeAtom, 0, 1, false, XA_CARDINAL);
-    if (! prop.success || prop.actualType != XA_CARDINAL || prop.actualFormat != 32 || prop.numItems < 1)
-        return 0;
-    return static_cast<int>(*reinterpret_cast<const long*>(prop.data));
-}
-#endif
-
-int iconSide()
-{
-#if JUCE_LINUX || JUCE_BSD
-    const auto announced = trayAnnouncedIconSide();
-    if (announced >= 8 && announced <= 512)
-        return announced;
+    const auto sizeAtom = Atoms::getIfExists(display, "_NET_SYSTEM_TRAY_ICON_SIZE");
+    if (sizeAtom != None)
+    {
+        juce::XWindowSystemUtilities::GetXProperty prop(display, owner, sizeAtom, 0, 1, false, XA_CARDINAL);
+        if (prop.success && prop.actualType == XA_CARDINAL && prop.actualFormat == 32 && prop.numItems >= 1)
+        {
+            const auto announced = *reinterpret_cast<const long*>(prop.data);
+            if (announced >= 8 && announced <= 512)
+                return static_cast<int>(announced);
+        }
+    }
 #endif
     return kDefaultIconSide;
 }
@@ -61,7 +60,8 @@ DemoTaskbarComponent::DemoTaskbarComponent(MainComponent* main) : mainComponent(
     // window manager leaves it alone, so the tray can take it even when the
     // window manager is quicker. The window takes its size from the
     // component, which nothing resizes after this.
-    setSize(side, side);
+    if (side > 0)
+        setSize(side, side);
     addToDesktop(juce::ComponentPeer::windowIsTemporary);
     // The framework's first paint of a window writes its size hints again.
     // Done before the tray sees the window, the tray reads only hints of the
@@ -89,7 +89,7 @@ void DemoTaskbarComponent::holdSizeHints()
 #if JUCE_LINUX || JUCE_BSD
     auto* display = xDisplay();
     const auto window = (::Window) reinterpret_cast<juce::pointer_sized_uint>(getWindowHandle());
-    if (display == nullptr || window == 0)
+    if (display == nullptr || window == 0 || side <= 0)
         return;
     juce::XWindowSystemUtilities::ScopedXLock xLock;
     auto* x = juce::X11Symbols::getInstance();
