@@ -19,6 +19,9 @@ public:
     ~DemoTaskbarComponent() override;
 
     void mouseDown(const juce::MouseEvent&) override;
+    void paint(juce::Graphics&) override;
+    void resized() override;
+    void moved() override;
 
     static juce::PopupMenu createMenu();
     static void handleMenuResult(int result, DemoTaskbarComponent* tray);
@@ -29,6 +32,10 @@ public:
 
 private:
     void timerCallback() override;
+    void holdSizeHints();
+    void announceShownInsideTray();
 
     MainComponent* mainComponent;
+    const int side; // of the icon's window, square
+    unsigned long trayParent = 0; // the tray's window the icon was last announced in
 };

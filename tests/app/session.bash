@@ -88,9 +88,11 @@ start_window_manager() {
     exit 1
 }
 
+# trayer's options; a test may set others, or none for trayer's defaults.
+tray_options=(--edge top --align right --widthtype request --height 24 --SetDockType true
+              --transparent false)
 start_tray() {
-    trayer --edge top --align right --widthtype request --height 24 --SetDockType true \
-        --transparent false >"$work/trayer.log" 2>&1 &
+    trayer "${tray_options[@]}" >"$work/trayer.log" 2>&1 &
     helper_pids+=($!)
     for _ in $(seq 1 100); do
         panel=$(xdotool search --name '^panel$' 2>/dev/null | head -n 1 || true)
