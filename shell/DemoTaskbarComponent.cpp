@@ -17,6 +17,17 @@ constexpr int kDefaultIconSide = 22;
 }
 #endif
 
+void flushDisplay()
+{
+#if JUCE_LINUX || JUCE_BSD
+    if (auto* display = xDisplay())
+    {
+        juce::XWindowSystemUtilities::ScopedXLock xLock;
+        juce::X11Symbols::getInstance()->xFlush(display);
+    }
+#endif
+}
+
 // The side of the icon in the tray: what the tray announces on its selection
 // owner, else 22; 0 with no tray, which then never takes the icon and whose
 // window is best left at the framework's 1 x 1 in the screen's corner.
@@ -218,7 +229,13 @@ void DemoTaskbarComponent::handleMenuResult(int result, DemoTaskbarComponent* tr
             break;
         case hideItem:
             if (window != nullptr)
+            {
                 window->setVisible(false);
+                // The framework leaves the unmap in Xlib's buffer; picked with the
+                // mouse, no later X request sends it until some timer talks to the
+                // server, seconds later.
+                flushDisplay();
+            }
             break;
         case quitItem:
             if (auto* app = juce::JUCEApplication::getInstance())
