@@ -138,6 +138,7 @@ private:
     void buildPanels();
     void buildKnobs();
     void buildButtons();
+    void placeChildren();
 
     ChangedNodes changedNodes;
     Bound bound;
