@@ -7,6 +7,7 @@
 #include "shell/DemoRunnerApplication.h"
 #include "support/ProtocolCard.h"
 
+#include <cstdio>
 #include <vector>
 
 int main(int argc, char* argv[])
@@ -30,6 +31,8 @@ int main(int argc, char* argv[])
             return new DemoRunnerApplication();
         };
         rc = juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
+        // What shows that the meter polled: the card's count of messages.
+        std::fprintf(stderr, "the card received %zu messages\n", ports.receivedCount());
     }
     NsVexlo::installMidiPorts(nullptr);
     return rc;

@@ -578,23 +578,6 @@ void MixerSection::paint(juce::Graphics& g)
 
 void MixerSection::resized()
 {
-    // Each child placed while the section shows makes the framework ask the
-    // window system whether the window is minimised (a round trip to the X
-    // server per child). The children are placed while the section is hidden
-    // instead, and it is shown again before anything is painted; not while
-    // the keyboard focus is inside, which hiding would move.
-    if (isVisible() && ! hasKeyboardFocus(true))
-    {
-        setVisible(false);
-        placeChildren();
-        setVisible(true);
-        return;
-    }
-    placeChildren();
-}
-
-void MixerSection::placeChildren()
-{
     const float scale = gUiScale;
     for (size_t i = 0; i < panels.size(); ++i)
     {

@@ -138,7 +138,6 @@ private:
     void buildPanels();
     void buildKnobs();
     void buildButtons();
-    void placeChildren();
 
     ChangedNodes changedNodes;
     Bound bound;

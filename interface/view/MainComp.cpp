@@ -86,6 +86,23 @@ void MyTabComp::currentTabChanged(int newCurrentTabIndex, const juce::String&)
         parent->repaint();
 }
 
+void MyTabComp::resized()
+{
+    // Each child placed while the tabs show makes the framework ask the window
+    // system whether the window is minimised, a round trip to the X server for
+    // every one (the mixer section has some two hundred). They are placed while
+    // the tabs are hidden instead, and shown again before anything is painted;
+    // not while the keyboard focus is inside, which hiding would move.
+    if (! isVisible() || hasKeyboardFocus(true))
+    {
+        juce::TabbedComponent::resized();
+        return;
+    }
+    setVisible(false);
+    juce::TabbedComponent::resized();
+    setVisible(true);
+}
+
 //==============================================================================
 MainLayout computeMainLayout(juce::Rectangle<int> userArea, int width, int height, int previousWidth,
                              int previousHeight, float previousScale)

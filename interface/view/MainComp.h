@@ -28,6 +28,7 @@ public:
     ~MyTabComp() override;
 
     void currentTabChanged(int newCurrentTabIndex, const juce::String& newCurrentTabName) override;
+    void resized() override;
 
     int currentTabIndex = -1;
 };
