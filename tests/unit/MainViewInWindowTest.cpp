@@ -887,3 +887,43 @@ TEST_F(MainViewInWindow, AfterEveryRefreshEachControlShowsItsNode)
     // the menus).
     EXPECT_GE(shownAlone, 8);
 }
+
+// A resize places the section's controls without changing what shows or
+// where the keyboard focus is: the section, its panels and controls show as
+// before, at the new scale, and a control inside that holds the focus keeps it.
+TEST_F(MainViewInWindow, AResizeKeepsWhatShowsAndTheFocus)
+{
+    open();
+    auto& m = view->mixerSection;
+    const auto showing = [&m] {
+        juce::Array<bool> out;
+        for (auto* c : m.getChildren())
+            out.add(c->isShowing());
+        return out;
+    };
+    const auto before = showing();
+    ASSERT_TRUE(view->tabs.isShowing());
+    ASSERT_TRUE(m.isShowing());
+
+    auto& slider = *m.knobs[0]->slider;
+    slider.setWantsKeyboardFocus(true);
+    slider.grabKeyboardFocus();
+    ASSERT_TRUE(runLoopUntil([&] { return slider.hasKeyboardFocus(false); }, 2000));
+    const auto knobBefore = m.knobs[0]->getBounds();
+
+    window->setSize(1200, 771);
+    settle();
+    EXPECT_TRUE(slider.hasKeyboardFocus(false));
+    EXPECT_NE(m.knobs[0]->getBounds(), knobBefore);
+
+    // The focus elsewhere: the controls are placed with nothing inside focused.
+    slider.giveAwayKeyboardFocus();
+    ASSERT_TRUE(runLoopUntil([&] { return ! view->tabs.hasKeyboardFocus(true); }, 2000));
+    window->setSize(1100, 707);
+    settle();
+    EXPECT_TRUE(view->tabs.isShowing());
+    EXPECT_TRUE(m.isShowing());
+    EXPECT_EQ(showing(), before);
+    EXPECT_EQ(m.getWidth(), 1100);
+    EXPECT_FLOAT_EQ(gUiScale, 1100.0f / 1069.0f);
+}
