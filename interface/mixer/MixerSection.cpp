@@ -745,21 +745,21 @@ bool MixerSection::showChangedNodes(int slot, int mode)
     // As the binding shows them, each control once with its list as it is.
     for (auto& k : knobs)
         for (int p = 0; p < k->nodes.size(); ++p)
-            if (const auto node = k->nodes[p]; std::find(changed.begin(), changed.end(), node) != changed.end())
-                bindKnobToState(*k, node, p + 1);
+            if (const auto& node = k->nodes.getReference(p); std::find(changed.begin(), changed.end(), node) != changed.end())
+                bindKnobToState(*k, juce::ValueTree(node), p + 1);
     for (auto& b : controlButtons)
         for (const auto& node : b->nodes)
             if (std::find(changed.begin(), changed.end(), node) != changed.end())
             {
-                bindButtonToState(*b, b->nodes[0], 1);
+                bindButtonToState(*b, b->nodes.getFirst(), 1);
                 break;
             }
     for (size_t i = 0; i < kSwitchBindings.size(); ++i)
     {
         auto& panel = *panels[static_cast<size_t>(kFirstSwitchedPanel) + i];
         const auto& nodes = panel.titleBar->sectionSwitch->nodes;
-        if (! nodes.isEmpty() && std::find(changed.begin(), changed.end(), nodes[0]) != changed.end())
-            bindSectionSwitchToState(panel, nodes[0], 1);
+        if (! nodes.isEmpty() && std::find(changed.begin(), changed.end(), nodes.getReference(0)) != changed.end())
+            bindSectionSwitchToState(panel, nodes.getFirst(), 1);
     }
     changedNodes.clear();
     return true;
