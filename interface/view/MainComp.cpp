@@ -539,10 +539,14 @@ void MainComp::updateDeviceView(bool renew)
 
     if (! renew)
         return;
-    refreshed = Refreshed { gHost != nullptr ? gHost->getState() : juce::ValueTree(), gDeviceProductId, gCurrentMode,
-                            gChineseUi };
+    // With a menu open the menus are not renewed: the next refresh is a full one.
+    refreshed.reset();
     if (! gMenuOpen)
+    {
         renewMenuModel();
+        refreshed = Refreshed { gHost != nullptr ? gHost->getState() : juce::ValueTree(), gDeviceProductId,
+                                gCurrentMode, gChineseUi };
+    }
     repaint();
 }
 

@@ -288,6 +288,15 @@ TEST_F(MainViewInWindow, UpdateWithAMenuOpenKeepsTheMenuAndItsModel)
     EXPECT_TRUE(isMenuShowing());
     EXPECT_EQ(view->productBox->getSelectedItemIndex(), 1);
     dismissShownMenus();
+    settle();
+
+    // Once the menus are closed (the bar's next click clears the mark), the
+    // next refresh renews them, though nothing changed in between (as the
+    // device watch refreshes: with sending off).
+    gMenuOpen = false;
+    gSendEnabled = false;
+    refreshMainComp();
+    EXPECT_NE(view->menuBarModel.get(), modelBefore);
 }
 
 TEST_F(MainViewInWindow, HiddenKeysAsKeyEvents)
