@@ -103,6 +103,10 @@ public:
     std::array<std::unique_ptr<CommonKnob>, kKnobCount> knobs;
 
 private:
+    void buildPanels();
+    void buildKnobs();
+    void buildButtons();
+
     // The nodes of the state tree that changed since the last binding.
     class ChangedNodes : private juce::ValueTree::Listener
     {
@@ -134,10 +138,6 @@ private:
         int slot = 0, mode = 0, productId = 0, currentMode = 0;
         juce::ValueTree vocalTune, harmony; // the nodes that pick the tune alternate
     };
-
-    void buildPanels();
-    void buildKnobs();
-    void buildButtons();
 
     ChangedNodes changedNodes;
     Bound bound;
