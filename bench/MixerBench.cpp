@@ -2,18 +2,27 @@
 // (beside looking up the same nodes alone), one full paint at four scales
 // (beside filling the target and drawing one picture of its size), and a value
 // reply from the card to the fader showing it (beside applying the reply to
-// the tree alone). Run under an X display.
+// the tree alone), both by rebinding the section and through the device
+// watch's tick in the application's window over a synchronised card. Run
+// under an X display.
 #include "device/AssetLocation.h"
 #include "device/Constants.h"
 #include "device/DeviceState.h"
 #include "device/DeviceWatch.h"
 #include "device/Host.h"
+#include "device/JingleLibrary.h"
 #include "device/LevelMeter.h"
+#include "device/MidiInputHandler.h"
 #include "device/ReplyParser.h"
 #include "interface/look/Language.h"
 #include "interface/look/UiScale.h"
 #include "interface/mixer/MixerSection.h"
+#include "interface/view/MainComp.h"
+#include "shell/DemoRunnerApplication.h"
 #include "support/ControlSupport.h"
+#include "support/ProtocolCard.h"
+#include "support/StateTreeFixture.h"
+#include "support/TestEnvironment.h"
 
 #if __has_include("interface/look/KeptPaint.h")
 #include "interface/look/KeptPaint.h"
@@ -238,3 +247,56 @@ static void BM_MixerValueReplyToTreeOnly(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MixerValueReplyToTreeOnly);
+
+// The same replies as the application takes them: handed to the message
+// thread, then shown by the device watch's next tick (which refreshes the
+// main view), in the application's window over a card that has synchronised.
+static void BM_MainViewValueReplyThroughTick(benchmark::State& state)
+{
+    vexlo::test::TemporarySettingsFolder settings;
+    vexlo::test::TemporaryFolder jingles;
+    setJingleFoldersOverride(jingleFoldersUnder(jingles.get(), platformJingleFolders().factory));
+    resetDeviceState();
+    gLevelMeter = {};
+    gUiScale = 1.0f;
+    gSectionCanvasWidth = kCanvasWidth;
+    gSectionCanvasHeight = 691;
+    vexlo::test::ScopedSimulatedCard ports;
+    vexlo::test::ProtocolCard card(*ports, kDefaultProductId, vexlo::test::kAurelPort);
+    card.setModeByte(1); // KTV
+    Host host;
+    host.getState() = vexlo::test::loadShippedPreset();
+    gHost = &host;
+    {
+        DemoRunnerApplication::MainAppWindow window("Vexlo");
+        card.plugIn();
+        if (! vexlo::test::runLoopUntil(
+                [] { return gDeviceSynced && gModeSentAfterSync && gSendQueue.getNumChildren() == 0; }, 10000))
+            state.SkipWithError("the card did not synchronise");
+        vexlo::test::settle(400);
+        // Only the watch's tick is measured: its timer and the meter's stay off.
+        gMyTimer->stopTimer();
+        gPeakTimer->stopTimer();
+        auto& fader = *gMainComp->mixerSection.knobs[19]->slider;
+
+        const auto a = lowFaderReply(70), c = lowFaderReply(80);
+        bool flip = false;
+        for (auto _ : state)
+        {
+            const auto& reply = (flip = ! flip) ? a : c;
+            applyIncomingReply(reply.data(), static_cast<int>(reply.size()));
+            gMyTimer->timerCallback();
+            gMyTimer->stopTimer();
+        }
+        const double shown = fader.getValue();
+        const double stored = vexlo::test::controlNode(host.getState(), 1, gCurrentMode, 21).getProperty(idValue);
+        if (gCurrentMode != kKtv || shown != stored || (shown != 8.0 && shown != 3.0))
+            state.SkipWithError("the fader did not follow the reply");
+    }
+    host.midiInputHandler.reset();
+    vexlo::test::settle(20);
+    gHost = nullptr;
+    resetDeviceState();
+    setJingleFoldersOverride(std::nullopt);
+}
+BENCHMARK(BM_MainViewValueReplyThroughTick);

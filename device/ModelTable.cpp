@@ -1,5 +1,7 @@
 #include "device/ModelTable.h"
 
+#include <map>
+
 namespace NsVexlo
 {
 namespace
@@ -44,14 +46,32 @@ juce::String modelNameForId(int id)
     return "Unknown";
 }
 
-ModelId modelIdForName(const juce::String& name)
+namespace
+{
+int matchModel(const juce::String& name)
 {
     const auto key = name.toLowerCase().trim();
     for (const auto& row : kPatternRows)
         if (key.matchesWildcard(row.first, true)
             || (row.second != nullptr && key.matchesWildcard(row.second, true)))
-            return ModelId(row.id);
-    return ModelId(2000);
+            return row.id;
+    return 2000;
+}
+} // namespace
+
+ModelId modelIdForName(const juce::String& name)
+{
+    // The device watch asks about every port on every tick: the few names a
+    // system has are matched once each (per thread, so without a lock).
+    constexpr size_t kKept = 64;
+    thread_local std::map<juce::String, int> known;
+    if (const auto found = known.find(name); found != known.end())
+        return ModelId(found->second);
+    if (known.size() >= kKept)
+        known.clear();
+    const int id = matchModel(name);
+    known.emplace(name, id);
+    return ModelId(id);
 }
 
 juce::String ModelId::getName() const { return modelNameForId(isKnownModel(value) ? value : 2000); }

@@ -15,6 +15,7 @@
 #include "interface/look/UiScale.h"
 #include "interface/view/MainComp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -767,8 +768,96 @@ void MixerSection::bindControlsToState(int slot, int mode, bool repaintAfter)
             bindSectionSwitchToState(panel, nodeOf(b.second), 2);
     }
 
+    bound = { slot, mode, gDeviceProductId, gCurrentMode, {}, {} };
+    const auto shownMode = shownModeNode();
+    bound.vocalTune = shownMode.getChildWithProperty(idId, kVocalTuneSwitchId);
+    bound.harmony = shownMode.getChildWithProperty(idId, kHarmonySwitchId);
+    changedNodes.watch(gHost != nullptr ? gHost->getState() : juce::ValueTree());
+
     if (repaintAfter)
         repaint();
+}
+
+bool MixerSection::showChangedNodes(int slot, int mode)
+{
+    const auto& changed = changedNodes.get();
+    if (gHost == nullptr || ! changedNodes.isComplete() || gHost->getState() != changedNodes.getRoot()
+        || slot != bound.slot || mode != bound.mode || gDeviceProductId != bound.productId
+        || gCurrentMode != bound.currentMode)
+        return false;
+
+    const auto shows = [](const juce::Array<juce::ValueTree>& nodes, const juce::ValueTree& node) {
+        return nodes.contains(node);
+    };
+    for (const auto& node : changed)
+    {
+        if (node == bound.vocalTune || node == bound.harmony)
+            return false;
+        bool shown = false;
+        for (auto& k : knobs)
+            shown = shown || shows(k->nodes, node);
+        for (auto& b : controlButtons)
+            shown = shown || shows(b->nodes, node);
+        for (size_t i = 0; i < kSwitchBindings.size(); ++i)
+            shown = shown || shows(panels[static_cast<size_t>(kFirstSwitchedPanel) + i]->titleBar->sectionSwitch->nodes, node);
+        if (! shown)
+            return false;
+    }
+
+    // As the binding shows them, each control once with its list as it is.
+    for (auto& k : knobs)
+        for (int p = 0; p < k->nodes.size(); ++p)
+            if (const auto& node = k->nodes.getReference(p); std::find(changed.begin(), changed.end(), node) != changed.end())
+                bindKnobToState(*k, juce::ValueTree(node), p + 1);
+    for (auto& b : controlButtons)
+        for (const auto& node : b->nodes)
+            if (std::find(changed.begin(), changed.end(), node) != changed.end())
+            {
+                bindButtonToState(*b, b->nodes.getFirst(), 1);
+                break;
+            }
+    for (size_t i = 0; i < kSwitchBindings.size(); ++i)
+    {
+        auto& panel = *panels[static_cast<size_t>(kFirstSwitchedPanel) + i];
+        const auto& nodes = panel.titleBar->sectionSwitch->nodes;
+        if (! nodes.isEmpty() && std::find(changed.begin(), changed.end(), nodes.getReference(0)) != changed.end())
+            bindSectionSwitchToState(panel, nodes.getFirst(), 1);
+    }
+    changedNodes.clear();
+    return true;
+}
+
+//==============================================================================
+MixerSection::ChangedNodes::~ChangedNodes() { root.removeListener(this); }
+
+void MixerSection::ChangedNodes::watch(const juce::ValueTree& newRoot)
+{
+    if (root != newRoot)
+    {
+        root.removeListener(this);
+        root = newRoot;
+        root.addListener(this);
+    }
+    clear();
+}
+
+void MixerSection::ChangedNodes::clear()
+{
+    nodes.clear();
+    complete = root.isValid();
+}
+
+void MixerSection::ChangedNodes::valueTreePropertyChanged(juce::ValueTree& node, const juce::Identifier&)
+{
+    // A knob drag writes one node many times; many nodes at once (a dump)
+    // are shown by binding everything again.
+    constexpr size_t kKept = 8;
+    if (! complete || std::find(nodes.begin(), nodes.end(), node) != nodes.end())
+        return;
+    if (nodes.size() == kKept)
+        complete = false;
+    else
+        nodes.push_back(node);
 }
 
 Switch* MixerSection::findSectionSwitch(int switchId)

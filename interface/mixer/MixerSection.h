@@ -14,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace NsVexlo
 {
@@ -53,6 +54,14 @@ public:
     // Shows slot (1..3; below 1 taken as 1) and mode (1..5) of the state tree
     // in every bound control.
     void bindControlsToState(int slot, int mode, bool repaint);
+
+    // Shows again, in the controls that show them, the nodes that changed
+    // since the last binding, when that is all a new binding would change;
+    // otherwise does nothing and returns false. It does nothing when the
+    // binding would pick other nodes (another tree, slot, mode or shown
+    // model, a node added or removed), when a node changed that no control
+    // shows, or one that decides which alternate the tune controls show.
+    bool showChangedNodes(int slot, int mode);
 
     // What the section switches reach.
     Switch* findSectionSwitch(int switchId) override;
@@ -115,6 +124,41 @@ private:
     void buildPanels();
     void buildKnobs();
     void buildButtons();
+
+    // The nodes of the state tree that changed since the last binding.
+    class ChangedNodes : private juce::ValueTree::Listener
+    {
+    public:
+        ~ChangedNodes() override;
+        void watch(const juce::ValueTree& root);
+        void clear();
+        const juce::ValueTree& getRoot() const { return root; }
+        // False once more changed than are kept, or the tree's shape changed.
+        bool isComplete() const { return complete; }
+        const std::vector<juce::ValueTree>& get() const { return nodes; }
+
+    private:
+        void valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier&) override;
+        void valueTreeChildAdded(juce::ValueTree&, juce::ValueTree&) override { complete = false; }
+        void valueTreeChildRemoved(juce::ValueTree&, juce::ValueTree&, int) override { complete = false; }
+        void valueTreeChildOrderChanged(juce::ValueTree&, int, int) override { complete = false; }
+        void valueTreeParentChanged(juce::ValueTree&) override { complete = false; }
+        void valueTreeRedirected(juce::ValueTree&) override { complete = false; }
+
+        juce::ValueTree root;
+        std::vector<juce::ValueTree> nodes;
+        bool complete = false;
+    };
+
+    // What the last binding was made for.
+    struct Bound
+    {
+        int slot = 0, mode = 0, productId = 0, currentMode = 0;
+        juce::ValueTree vocalTune, harmony; // the nodes that pick the tune alternate
+    };
+
+    ChangedNodes changedNodes;
+    Bound bound;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MixerSection)
 };

@@ -88,6 +88,23 @@ void MyTabComp::currentTabChanged(int newCurrentTabIndex, const juce::String&)
         parent->repaint();
 }
 
+void MyTabComp::resized()
+{
+    // Each child placed while the tabs show makes the framework ask the window
+    // system whether the window is minimised, a round trip to the X server for
+    // every one (the mixer section has some two hundred). They are placed while
+    // the tabs are hidden instead, and shown again before anything is painted;
+    // not while the keyboard focus is inside, which hiding would move.
+    if (! isVisible() || hasKeyboardFocus(true))
+    {
+        juce::TabbedComponent::resized();
+        return;
+    }
+    setVisible(false);
+    juce::TabbedComponent::resized();
+    setVisible(true);
+}
+
 //==============================================================================
 MainLayout computeMainLayout(juce::Rectangle<int> userArea, int width, int height, int previousWidth,
                              int previousHeight, float previousScale)
@@ -261,7 +278,7 @@ MainComp::~MainComp()
 void MainComp::installViewHooks()
 {
     auto& hooks = viewHooks();
-    hooks.refresh = [this] { updateDeviceView(true); };
+    hooks.refresh = [this] { refreshFromState(); };
     hooks.setTitle = [this](const juce::String& title) {
         if (auto* top = getTopLevelComponent(); top != this)
             top->setName(title);
@@ -559,9 +576,6 @@ void MainComp::updateDeviceView(bool renew)
         gDeviceProductId = gWantedProductId;
 
     const int i = supportedModelIndex(gDeviceProductId);
-    prodLogo.setImage(deviceImages[static_cast<size_t>(juce::jlimit(0, 2, i))]);
-    productBox->setSelectedItemIndex(i, juce::dontSendNotification);
-
     auto slot = slotNode(gDeviceProductId);
     const auto shared = slot.getChildWithProperty(idId, 0);
     if (gHost != nullptr && gHost->getState().isValid())
@@ -570,13 +584,7 @@ void MainComp::updateDeviceView(bool renew)
     if (modeSelect.isValid())
         modeSelect.setProperty(idValue, modeCodeIn(slot, gCurrentMode), nullptr);
 
-    for (auto& b : mixerSection.modeButtons)
-        if (b != nullptr)
-            b->setToggleState(false, juce::dontSendNotification);
-    if (isInRange1to5(gCurrentMode))
-        if (auto& b = mixerSection.modeButtons[static_cast<size_t>(gCurrentMode - 1)])
-            b->setToggleState(true, juce::dontSendNotification);
-
+    showModelAndMode(i);
     bindControlsToState(i + 1, gCurrentMode, false);
 
     const auto language = shared.getChildWithProperty(idId, kLanguageId);
@@ -584,9 +592,44 @@ void MainComp::updateDeviceView(bool renew)
 
     if (! renew)
         return;
+    // With a menu open the menus are not renewed: the next refresh is a full one.
+    refreshed.reset();
     if (! gMenuOpen)
+    {
         renewMenuModel();
+        refreshed = Refreshed { gHost != nullptr ? gHost->getState() : juce::ValueTree(), gDeviceProductId,
+                                gCurrentMode, gChineseUi };
+    }
     repaint();
+}
+
+void MainComp::showModelAndMode(int i)
+{
+    prodLogo.setImage(deviceImages[static_cast<size_t>(juce::jlimit(0, 2, i))]);
+    productBox->setSelectedItemIndex(i, juce::dontSendNotification);
+    for (size_t m = 0; m < mixerSection.modeButtons.size(); ++m)
+        if (auto& b = mixerSection.modeButtons[m])
+            b->setToggleState(static_cast<int>(m) == gCurrentMode - 1, juce::dontSendNotification);
+}
+
+void MainComp::refreshFromState()
+{
+    // A reply that changed only values the controls show (the common case,
+    // one at a time) is shown by those controls alone: the model, the mode,
+    // the language and the menus are as the last refresh left them, and the
+    // controls repaint themselves. With sending on, a binding may queue
+    // nodes, so it runs in full.
+    if (isSupportedModel(gWantedProductId))
+        gDeviceProductId = gWantedProductId;
+    const int i = supportedModelIndex(gDeviceProductId);
+    if (refreshed.has_value() && ! gSendEnabled && gHost != nullptr && gHost->getState() == refreshed->root
+        && gDeviceProductId == refreshed->productId && gCurrentMode == refreshed->mode
+        && gChineseUi == refreshed->chinese && mixerSection.showChangedNodes(i + 1, gCurrentMode))
+    {
+        showModelAndMode(i);
+        return;
+    }
+    updateDeviceView(true);
 }
 
 void MainComp::bindControlsToState(int slot, int mode, bool repaintThem)

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class DreamRpc;
 
@@ -28,6 +29,7 @@ public:
     ~MyTabComp() override;
 
     void currentTabChanged(int newCurrentTabIndex, const juce::String& newCurrentTabName) override;
+    void resized() override;
 
     int currentTabIndex = -1;
 };
@@ -69,6 +71,10 @@ public:
     // MainViewLinks
     void bindControlsToState(int slot, int mode, bool repaint) override;
     void updateDeviceView(bool renew) override;
+    // The device watch's refresh after replies: updateDeviceView(true), or,
+    // when only nodes that controls show have changed since the last one,
+    // just those controls.
+    void refreshFromState();
     void renewMenuModel() override;
     void repaintView() override;
 
@@ -117,6 +123,17 @@ public:
 
 private:
     void installViewHooks();
+    // The picture, product choice and mode buttons for the model at index i.
+    void showModelAndMode(int i);
+
+    // What the last full refresh showed.
+    struct Refreshed
+    {
+        juce::ValueTree root;
+        int productId = 0, mode = 0;
+        bool chinese = false;
+    };
+    std::optional<Refreshed> refreshed;
     void handleKey(const juce::KeyPress&);
 
     // The view's keys also while the focus is on the window itself (or on

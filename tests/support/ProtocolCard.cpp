@@ -73,6 +73,13 @@ int ProtocolCard::getModeByte() const { std::lock_guard<std::recursive_mutex> g(
 void ProtocolCard::setBasedOn(int mode, int b) { std::lock_guard<std::recursive_mutex> g(lock); basedOn[static_cast<std::size_t>(mode)] = b; }
 void ProtocolCard::setWidth(int number, int w) { std::lock_guard<std::recursive_mutex> g(lock); widths[number] = w; }
 void ProtocolCard::setLevelStep(int s) { std::lock_guard<std::recursive_mutex> g(lock); levelStep = s; }
+
+void ProtocolCard::setLevelSteps(std::vector<int> steps)
+{
+    std::lock_guard<std::recursive_mutex> g(lock);
+    levelSteps = std::move(steps);
+    levelAnswers = 0;
+}
 void ProtocolCard::setAnswersDumps(bool a) { std::lock_guard<std::recursive_mutex> g(lock); answersDumps = a; }
 
 void ProtocolCard::setValue(int mode, int number, int v)
@@ -224,7 +231,9 @@ void ProtocolCard::handle(const ReceivedMessage& m)
     if (size == 9)
     {
         if (number == kLevel)
-            ports.sendReply(levelReply(levelStep), portName);
+            ports.sendReply(levelReply(levelSteps.empty() ? levelStep
+                                                          : levelSteps[levelAnswers++ % levelSteps.size()]),
+                            portName);
         else
             ports.sendReply(valueReply(number, juce::jmax(0, getValue(currentMode(), number))), portName);
         return;

@@ -37,6 +37,9 @@ public:
     int getValue(int mode, int number) const; // -1 when never set
     void setWidth(int number, int width);
     void setLevelStep(int step);              // byte 18 of the level reply
+    // Level requests answered with these steps in turn, round and round,
+    // instead of the one level step (none: the level step again).
+    void setLevelSteps(std::vector<int> steps);
     void setAnswersDumps(bool answer);        // a card that never sends its dumps
 
     // Values and dumps the card received.
@@ -75,6 +78,8 @@ private:
     std::array<std::map<int, int>, 6> perMode;
     std::map<int, int> widths;
     int levelStep = 0;
+    std::vector<int> levelSteps;
+    std::size_t levelAnswers = 0;
     bool answersDumps = true;
     std::array<std::vector<juce::uint8>, 6> receivedDumps;
 };

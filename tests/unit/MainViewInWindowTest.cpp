@@ -292,6 +292,15 @@ TEST_F(MainViewInWindow, UpdateWithAMenuOpenKeepsTheMenuAndItsModel)
     EXPECT_TRUE(isMenuShowing());
     EXPECT_EQ(view->productBox->getSelectedItemIndex(), 1);
     dismissShownMenus();
+    settle();
+
+    // Once the menus are closed (the bar's next click clears the mark), the
+    // next refresh renews them, though nothing changed in between (as the
+    // device watch refreshes: with sending off).
+    gMenuOpen = false;
+    gSendEnabled = false;
+    refreshMainComp();
+    EXPECT_NE(view->menuBarModel.get(), modelBefore);
 }
 
 TEST_F(MainViewInWindow, HiddenKeysAsKeyEvents)
@@ -912,4 +921,157 @@ TEST_F(MainViewInWindow, TooltipWindowLivesOnlyWhileThePointerMoves)
     // Back to the logo after the release: the tip shows again.
     glide(plain, logo);
     EXPECT_TRUE(runLoopUntil(shown, 3000));
+}
+
+namespace
+{
+// Everything the bound controls of the mixer section show, and the nodes
+// they hold, one line a control.
+juce::StringArray shownByControls(MixerSection& m)
+{
+    const auto nodesOf = [](const juce::Array<juce::ValueTree>& nodes) {
+        juce::String s;
+        for (const auto& n : nodes)
+            s << (n.isValid() ? n.getParent()[idId].toString() + "/" + n[idId].toString() : "-") << " ";
+        return s;
+    };
+    juce::StringArray out;
+    for (auto& k : m.knobs)
+        out.add("knob " + k->getCaption() + ": " + juce::String(k->slider->getValue()) + " default "
+                + juce::String(k->slider->getDoubleClickReturnValue()) + (k->isEnabled() ? " on" : " off")
+                + (k->isVisible() ? " shown " : " hidden ") + nodesOf(k->nodes));
+    for (auto& b : m.controlButtons)
+        out.add("button " + b->getBaseText() + ": " + (b->getToggleState() ? "on " : "off ")
+                + juce::String(b->stateNumber) + " "
+                + b->findColour(juce::TextButton::buttonColourId).toString() + " "
+                + b->findColour(juce::TextButton::buttonOnColourId).toString() + " " + nodesOf(b->nodes));
+    for (auto& p : m.panels)
+    {
+        auto& sw = *p->titleBar->sectionSwitch;
+        out.add("switch " + sw.getComponentID() + ": " + sw.value.toString() + (sw.showText ? " text " : " ")
+                + nodesOf(sw.nodes));
+    }
+    for (auto& b : m.modeButtons)
+        out.add(juce::String("mode button ") + (b->getToggleState() ? "on" : "off"));
+    return out;
+}
+} // namespace
+
+// The device watch's refresh shows only what changed when it can; whatever a
+// reply changed, the controls then show what binding them all would show.
+// Each refresh of the watch's ticks is followed at once, inside the tick, by
+// a full update of the view, and what the controls show is compared.
+TEST_F(MainViewInWindow, AfterEveryRefreshEachControlShowsItsNode)
+{
+    open();
+    connectCard();
+    const auto nrpnOf = [](int id) { return static_cast<int>(kParamNumbers[id - 1]); };
+    const char* step = "";
+    int refreshes = 0, shownAlone = 0;
+    viewHooks().refresh = [&] {
+        auto* menus = view->menuBarModel.get();
+        view->refreshFromState();
+        shownAlone += view->menuBarModel.get() == menus ? 1 : 0;
+        const auto afterRefresh = shownByControls(view->mixerSection);
+        view->updateDeviceView(true);
+        const auto full = shownByControls(view->mixerSection);
+        for (int i = 0; i < full.size(); ++i)
+            EXPECT_EQ(afterRefresh[i], full[i]) << step;
+        ++refreshes;
+    };
+    const auto replyAndRefresh = [&](const char* what, int id, int cardValue) {
+        step = what;
+        const int before = refreshes;
+        card.sendValue(nrpnOf(id), cardValue);
+        return runLoopUntil([&] { return refreshes > before && ! gUiRefreshPending; }, 3000);
+    };
+
+    struct Reply
+    {
+        const char* what;
+        int id, cardValue;
+    };
+    const Reply replies[] = {
+        { "EQ Low", 21, 90 },         { "MIC1", 1, 17 },           { "MIC MUTE on", 54, 1 },
+        { "EQ switch", 20, 1 },       { "vocal tune on", 39, 1 },  { "key", 40, 5 },
+        { "harmony on", 45, 1 },      { "vocal tune off", 39, 0 }, { "MIC MUTE off", 54, 0 },
+        { "noise reduction", 9, 1 },  { "vocal remover", 36, 1 },  { "EQ Low again", 21, 20 },
+    };
+    for (const auto& r : replies)
+    {
+        ASSERT_TRUE(replyAndRefresh(r.what, r.id, r.cardValue)) << r.what;
+        settle(300); // the switches answer their new values from the loop
+    }
+
+    // What the Low fader shows is its node, as the card reported it.
+    ASSERT_TRUE(replyAndRefresh("EQ Low shown", 21, 40));
+    EXPECT_EQ(view->mixerSection.knobs[19]->slider->getValue(),
+              static_cast<double>(ctl(1, gCurrentMode, 21)[idValue]));
+
+    // A dump of the current mode with other values, a change of mode, and of model.
+    step = "dump";
+    int before = refreshes;
+    card.setValue(gCurrentMode, nrpnOf(22), 99);
+    card.setValue(gCurrentMode, nrpnOf(39), 1);
+    card.sendModeDump(gCurrentMode);
+    ASSERT_TRUE(runLoopUntil([&] { return refreshes > before && ! gUiRefreshPending; }, 3000));
+    settle(300);
+
+    const int modeBefore = gCurrentMode;
+    ASSERT_TRUE(replyAndRefresh("mode", kModeSelectId, modeBefore == 3 ? 1 : 2));
+    EXPECT_NE(gCurrentMode, modeBefore);
+    settle(300);
+    ASSERT_TRUE(replyAndRefresh("EQ Low in the new mode", 21, 70));
+
+    step = "model";
+    before = refreshes;
+    gWantedProductId = 4115;
+    gUiRefreshPending = true;
+    ASSERT_TRUE(runLoopUntil([&] { return refreshes > before && ! gUiRefreshPending; }, 3000));
+    EXPECT_EQ(view->productBox->getSelectedItemIndex(), 1);
+    // Most replies were shown by their controls alone (the full update renews
+    // the menus).
+    EXPECT_GE(shownAlone, 8);
+}
+
+// A resize places the section's controls without changing what shows or
+// where the keyboard focus is: the section, its panels and controls show as
+// before, at the new scale, and a control inside that holds the focus keeps it.
+TEST_F(MainViewInWindow, AResizeKeepsWhatShowsAndTheFocus)
+{
+    open();
+    auto& m = view->mixerSection;
+    const auto showing = [&m] {
+        juce::Array<bool> out;
+        for (auto* c : m.getChildren())
+            out.add(c->isShowing());
+        return out;
+    };
+    const auto before = showing();
+    ASSERT_TRUE(view->tabs.isShowing());
+    ASSERT_TRUE(m.isShowing());
+
+    auto& slider = *m.knobs[0]->slider;
+    slider.setWantsKeyboardFocus(true);
+    slider.grabKeyboardFocus();
+    ASSERT_TRUE(runLoopUntil([&] { return slider.hasKeyboardFocus(false); }, 2000));
+    const auto knobBefore = m.knobs[0]->getBounds();
+
+    // Checked before the loop runs again: other windows on a shared display
+    // may take the window's focus at any time.
+    window->setSize(1200, 771);
+    EXPECT_TRUE(slider.hasKeyboardFocus(false));
+    EXPECT_NE(m.knobs[0]->getBounds(), knobBefore);
+    settle();
+
+    // The focus elsewhere: the controls are placed with nothing inside focused.
+    slider.giveAwayKeyboardFocus();
+    ASSERT_TRUE(runLoopUntil([&] { return ! view->tabs.hasKeyboardFocus(true); }, 2000));
+    window->setSize(1100, 707);
+    settle();
+    EXPECT_TRUE(view->tabs.isShowing());
+    EXPECT_TRUE(m.isShowing());
+    EXPECT_EQ(showing(), before);
+    EXPECT_EQ(m.getWidth(), 1100);
+    EXPECT_FLOAT_EQ(gUiScale, 1100.0f / 1069.0f);
 }
