@@ -13,6 +13,21 @@
 #include <malloc.h>
 #endif
 
+namespace
+{
+// Hands the free pages left inside the heaps back to the system, once.
+class HeapTrim : public juce::Timer
+{
+    void timerCallback() override
+    {
+        stopTimer();
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    }
+};
+} // namespace
+
 //==============================================================================
 MainWindowGeometry MainWindowGeometry::compute()
 {
@@ -130,11 +145,8 @@ void DemoRunnerApplication::initialise(const juce::String& commandLine)
 
     // The start's temporaries (files read and parsed, on threads of their own
     // too) leave free pages inside the heaps: hand them back once it is over.
-    juce::Timer::callAfterDelay(1000, [] {
-#if defined(__GLIBC__)
-        malloc_trim(0);
-#endif
-    });
+    heapTrim = std::make_unique<HeapTrim>();
+    heapTrim->startTimer(1000);
 
     instanceChannel = std::make_unique<InstanceChannel>();
     instanceChannel->listen([] {
@@ -153,6 +165,7 @@ void DemoRunnerApplication::shutdown()
         giveWayToRunningInstance();
         return;
     }
+    heapTrim.reset();
     instanceChannel.reset();
     quitKeyInOtherWindows.reset();
     mainWindow.reset();
