@@ -110,7 +110,7 @@ bool isMenuShowing() { return ! shownMenuWindows().empty(); }
 
 std::vector<ShownMenuItem> shownMenuItems(int timeoutMs)
 {
-    runLoopUntil([] { return ! itemsOfShownMenus().empty(); }, timeoutMs);
+    runLoopUntil([] { return ! itemsOfShownMenus().empty(); }, timeoutMs < 0 ? waitLimitMs() : timeoutMs);
     std::vector<ShownMenuItem> out;
     for (auto& [component, item] : itemsOfShownMenus())
         out.push_back(item);
@@ -133,7 +133,7 @@ bool pickShownMenuItem(const juce::String& text)
         // end of the press that opened it.
         settle(320);
         mouseThroughPeer(*itemComponent, centre, {});
-        return runLoopUntil([] { return ! isMenuShowing(); }, 2000);
+        return runLoopUntil([] { return ! isMenuShowing(); }, waitLimitMs());
     }
     return false;
 }
@@ -141,7 +141,7 @@ bool pickShownMenuItem(const juce::String& text)
 void dismissShownMenus()
 {
     juce::PopupMenu::dismissAllActiveMenus();
-    runLoopUntil([] { return ! isMenuShowing(); }, 2000);
+    runLoopUntil([] { return ! isMenuShowing(); }, waitLimitMs());
 }
 
 //==============================================================================
@@ -157,10 +157,10 @@ void Stage::show()
 {
     addToDesktop(0);
     setVisible(true);
-    EXPECT_TRUE(runLoopUntil([this] { return isShowing() && getPeer() != nullptr; }, 3000));
+    EXPECT_TRUE(runLoopUntil([this] { return isShowing() && getPeer() != nullptr; }, waitLimitMs()));
     // The framework closes menus of an application without the focus.
     toFront(true);
-    runLoopUntil([] { return juce::Process::isForegroundProcess(); }, 2000);
+    runLoopUntil([] { return juce::Process::isForegroundProcess(); }, waitLimitMs());
     settle();
 }
 
