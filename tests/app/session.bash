@@ -170,11 +170,14 @@ tray_icons() {
                                        print a[2] + int(s[1] / 2), a[3] + int(s[2] / 2) }'
 }
 
-# Sets tray_x and tray_y to the application's tray icon, or fails.
+# Sets tray_x and tray_y to the application's tray icon once the tray has
+# stopped moving it (it lays its icons out again as they dock), or fails.
 wait_for_tray_icon() {
+    local found="" last=""
     found_icon() { found=$(tray_icons | head -n 1); [[ -n "$found" ]]; }
-    local found=""
+    icon_in_place() { found_icon && [[ "$found" == "$last" ]] || { last=$found; return 1; }; }
     wait_until "$wait_limit" found_icon || { echo "no tray icon docked"; cat "$work/app.log"; exit 1; }
+    settles_to 0.3 icon_in_place || { echo "the tray icon did not come to rest"; exit 1; }
     read -r tray_x tray_y <<<"$found"
 }
 
@@ -203,12 +206,12 @@ open_tray_menu() {
     xdotool mousemove "$tray_x" "$tray_y" click 1
     if (( ! tray_answered )); then
         until wait_until "$(stretch 1)" menu_is_open; do
-            (( $(now_ms) < end )) || { echo "the tray menu did not open"; exit 1; }
+            (( $(now_ms) < end )) || { echo "the tray menu did not open at $tray_x,$tray_y (icons: $(tray_icons))"; exit 1; }
             xdotool mousemove "$tray_x" "$tray_y" click 1
         done
         tray_answered=1
     fi
-    wait_for_menu "the tray menu did not open"
+    wait_for_menu "the tray menu did not open at $tray_x,$tray_y (icons: $(tray_icons))"
 }
 
 # Picks item n (1 = first) of the open menu with the keyboard.
