@@ -131,6 +131,7 @@ start_window_manager() {
     helper_pids+=($!)
     wait_until "$wait_limit" wm_running && return 0
     echo "openbox did not start"
+    cat "$work/openbox.log"
     exit 1
 }
 
@@ -159,7 +160,8 @@ start_tray() {
         [[ -n "$panel" ]] && tray_selection_owned
     }
     wait_until "$wait_limit" tray_ready && return 0
-    echo "trayer did not start"
+    echo "trayer did not start (panel: '$panel', running: $(kill -0 "${helper_pids[-1]}" 2>/dev/null && echo yes || echo no))"
+    cat "$work/trayer.log"
     exit 1
 }
 
