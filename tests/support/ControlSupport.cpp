@@ -155,6 +155,9 @@ Stage::~Stage() { dismissShownMenus(); }
 
 void Stage::show()
 {
+    // The display's own pointer out of the way: left where an earlier test
+    // put it, it would send its own moves to a menu that opens under it.
+    juce::Desktop::setMousePosition({ 0, 0 });
     addToDesktop(0);
     setVisible(true);
     EXPECT_TRUE(runLoopUntil([this] { return isShowing() && getPeer() != nullptr; }, waitLimitMs()));
