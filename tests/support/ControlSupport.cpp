@@ -127,7 +127,12 @@ bool pickShownMenuItem(const juce::String& text)
         auto* itemComponent = component;
         const auto centre = itemComponent->getLocalBounds().getCentre();
         mouseThroughPeer(*itemComponent, centre, {});
-        settle(60);
+        // A press that the menu sees end within its first quarter second is
+        // taken for the press that opened it, and the menu then waits for
+        // another: and the framework reads the buttons back from the display
+        // server (none held) whenever a late event of its own arrives. The
+        // press comes once the menu is older than that.
+        settle(300);
         mouseThroughPeer(*itemComponent, centre, juce::ModifierKeys::leftButtonModifier);
         // A release sooner than this after the menu opened is taken for the
         // end of the press that opened it.
