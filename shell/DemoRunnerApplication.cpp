@@ -19,6 +19,21 @@
 #include <malloc.h>
 #endif
 
+namespace
+{
+// Hands the free pages left inside the heaps back to the system, once.
+class HeapTrim : public juce::Timer
+{
+    void timerCallback() override
+    {
+        stopTimer();
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    }
+};
+} // namespace
+
 //==============================================================================
 MainWindowGeometry MainWindowGeometry::compute()
 {
@@ -169,15 +184,13 @@ void DemoRunnerApplication::initialise(const juce::String& commandLine)
 
     // The start's temporaries (files read and parsed, on threads of their own
     // too) leave free pages inside the heaps: hand them back once it is over.
-    juce::Timer::callAfterDelay(1000, [] {
-#if defined(__GLIBC__)
-        malloc_trim(0);
-#endif
-    });
+    heapTrim = std::make_unique<HeapTrim>();
+    heapTrim->startTimer(1000);
 }
 
 void DemoRunnerApplication::shutdown()
 {
+    heapTrim.reset();
     // Never waits on a peer of the channel.
     instanceChannel.reset();
     quitKeyInOtherWindows.reset();

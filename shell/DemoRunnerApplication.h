@@ -59,6 +59,9 @@ private:
     std::unique_ptr<InstanceLock> instanceLock;
     std::unique_ptr<InstanceChannel> instanceChannel;
     std::unique_ptr<QuitKeyInOtherWindows> quitKeyInOtherWindows;
+    // Owned here rather than left to free itself when it fires: a quit
+    // before then would leave it behind.
+    std::unique_ptr<juce::Timer> heapTrim;
     bool preparing = false;
 };
 

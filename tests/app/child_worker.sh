@@ -14,11 +14,8 @@ start_tray
 # Talks to a worker and holds the connection open until the input ends.
 exec 3> >(exec "$parent" "$app" count=41 none count:abc count=-1 raw >"$work/parent.out" 2>&1)
 worker=""
-for _ in $(seq 1 200); do
-    worker=$(awk '/^worker pid/ {print $3}' "$work/parent.out")
-    [[ -n "$worker" ]] && break
-    sleep 0.05
-done
+worker_known() { worker=$(awk '/^worker pid/ {print $3}' "$work/parent.out"); [[ -n "$worker" ]]; }
+wait_until "$wait_limit" worker_known || true
 cat "$work/parent.out"
 [[ -n "$worker" && "$worker" != 0 ]] || { echo "the worker did not answer"; exit 1; }
 
@@ -30,16 +27,13 @@ count=-1 -> REPLY countPlusOne=0
 raw -> REPLY countPlusOne=1"
 [[ "$(sed -n '2,7p' "$work/parent.out")" == "$expected" ]] || { echo "unexpected exchange"; exit 1; }
 
-sleep 0.5
-kill -0 "$worker" || { echo "the worker ended early"; exit 1; }
+stays_for 0.5 kill -0 "$worker" || { echo "the worker ended early"; exit 1; }
 [[ -z "$(xdotool search --pid "$worker" 2>/dev/null || true)" ]] || { echo "the worker opened a window"; exit 1; }
 [[ -z "$(tray_icons)" ]] || { echo "the worker showed a tray icon"; exit 1; }
 
 exec 3>&-
-for _ in $(seq 1 100); do
-    grep -q '^worker ' <(sed -n '9p' "$work/parent.out") && break
-    sleep 0.05
-done
+worker_ended() { sed -n '9p' "$work/parent.out" | grep -q '^worker '; }
+wait_until "$wait_limit" worker_ended || true
 grep -q '^worker exited 0$' "$work/parent.out" || { cat "$work/parent.out"; echo "the worker did not end with the connection"; exit 1; }
 
 # Beside the running application.

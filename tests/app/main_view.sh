@@ -11,17 +11,18 @@ source "$(dirname "$0")/session.bash"
 
 own_display 1440x900
 
-# Resizes the window and waits until it has settled; sets x y w h.
+size_is() { [[ "$(window_state "$win" | awk '{print $3 "x" $4}')" == "$1" ]]; }
+
+# Resizes the window to $1 x $2 and waits until it has settled at the size
+# expected, $3 x $4 (or gives up at the wait's deadline); sets x y w h.
 resize_to() {
     xdotool windowsize "$win" "$1" "$2"
-    local last="" now
-    for _ in $(seq 1 40); do
-        sleep 0.1
-        now=$(window_state "$win")
-        [[ "$now" == "$last" ]] && break
-        last=$now
-    done
-    read -r x y w h _ <<<"$now"
+    # Where the window is to go elsewhere, the size asked for shows first (a
+    # window manager applies it a little later); it may also pass unseen.
+    [[ "$1x$2" == "$3x$4" ]] || wait_until "$(stretch 2)" size_is "$1x$2" || true
+    settles_to 0.5 size_is "$3x$4" || true
+    settles_to 0.3 state_unchanged || true
+    read -r x y w h _ <<<"$state"
 }
 
 expect_size() {
@@ -30,29 +31,25 @@ expect_size() {
 
 near() { (( $1 - $2 <= $3 && $2 - $1 <= $3 )); }
 
-# The brightness (sum of red, green and blue) of the window's pixel at x y.
-brightness() {
-    local ox oy
-    read -r ox oy _ <<<"$(window_state "$win")"
-    import -window root -crop "1x1+$(( ox + $1 ))+$(( oy + $2 ))" -depth 8 txt:- \
-        | awk -F'[(),]' 'NR == 2 { print $2 + $3 + $4 }'
-}
-
 veil_toggle() {
     xdotool windowfocus --sync "$win" 2>/dev/null || true
     # Alt is seen only when it goes down before Shift.
     xdotool key --clearmodifiers ctrl+alt+shift+t
-    sleep 0.8
 }
 
+spot_near() { spot=$(brightness 700 180); near "$spot" "$1" 3; }
+
 check_veil() {
-    # A spot of the mixer section's background, between its controls.
     local veiled unveiled back
-    veiled=$(brightness 700 180)
+    # The window drawn and at rest before the first look.
+    settles_to 0.5 spot_unchanged || true
+    veiled=$spot
     veil_toggle
-    unveiled=$(brightness 700 180)
+    wait_until "$wait_limit" spot_brighter_than $(( veiled + 15 )) || true
+    unveiled=$spot
     veil_toggle
-    back=$(brightness 700 180)
+    wait_until "$wait_limit" spot_near "$veiled" || true
+    back=$spot
     echo "veil: $veiled, taken away: $unveiled, back: $back"
     (( unveiled > veiled + 15 )) || { echo "the veil did not go"; exit 1; }
     near "$back" "$veiled" 3 || { echo "the veil did not come back"; exit 1; }
@@ -62,24 +59,24 @@ run_once() {
     local label=$1 slack=$2
     start_app
     wait_for_window '^Vexlo v0\.76'
-    sleep 0.3
-    read -r x y w h _ <<<"$(window_state "$win")"
+    wait_for_mapped
+    settles_to 0.3 size_is 1070x687 || true
+    settles_to 0.3 state_unchanged || true
+    read -r x y w h _ <<<"$state"
     expect_size 1070 687 "$label: at start"
     [[ $label != bare ]] || check_veil
 
     # The menu bar's first name opens its menu.
     xdotool mousemove --window "$win" 20 12 click 1
-    for _ in $(seq 1 50); do menu_is_open && break; sleep 0.05; done
-    menu_is_open || { echo "$label: the File menu did not open"; exit 1; }
+    wait_for_menu "$label: the File menu did not open"
     xdotool key Escape
-    for _ in $(seq 1 50); do menu_is_open || break; sleep 0.05; done
-    menu_is_open && { echo "$label: the menu stayed open"; exit 1; }
+    wait_for_no_menu "$label: the menu stayed open"
 
-    resize_to 1200 880
+    resize_to 1200 880 1070 687
     expect_size 1070 687 "$label: as tall as the screen"
-    resize_to 1200 800
+    resize_to 1200 800 1200 800
     expect_size 1200 800 "$label: a free size"
-    resize_to 1436 700
+    resize_to 1436 700 1343 868
     expect_size 1343 868 "$label: as wide as the screen"
     near $(( x + w / 2 )) 720 "$slack" && near $(( y + h / 2 )) 450 "$slack" \
         || { echo "$label: snapped window at $x,$y is not centred"; exit 1; }

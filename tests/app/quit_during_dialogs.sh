@@ -17,25 +17,26 @@ open_from_menu() {
     local before
     before=$(count_windows "$4")
     xdotool mousemove --window "$win" "$1" "$2" click 1
-    for _ in $(seq 1 50); do menu_is_open && break; sleep 0.05; done
-    local keys=()
-    for _ in $(seq 1 "$3"); do keys+=(Down); done
-    xdotool key "${keys[@]}" Return
-    for _ in $(seq 1 60); do
-        (( $(count_windows "$4") > before )) && { sleep 0.3; return 0; }
-        sleep 0.05
-    done
-    echo "no window like '$4' opened"
-    exit 1
+    wait_for_menu
+    pick_menu_item "$3"
+    more_windows() { (( $(count_windows "$1") > $2 )); }
+    wait_until "$wait_limit" more_windows "$4" "$before" || { echo "no window like '$4' opened"; exit 1; }
+    # The keys that follow go to the new window once it has the focus.
+    local dialog
+    dialog=$(xdotool search --onlyvisible --name "$4" 2>/dev/null | grep -vx "$(( win ))" | tail -n 1)
+    wait_until "$wait_limit" is_active "$dialog" || { echo "the window like '$4' did not take the focus"; exit 1; }
 }
 
 about_box() { open_from_menu 20 12 3 '^Vexlo v0\.76$'; }
 file_chooser() { open_from_menu 20 12 1 '^Save Settings$'; }
 rename_entry() {
     # The no-card veil goes first; then the first jingle pad's menu.
+    local veiled
+    settles_to 0.5 spot_unchanged || true
+    veiled=$spot
     xdotool windowactivate --sync "$win"
     xdotool key --clearmodifiers ctrl+alt+shift+t
-    sleep 0.8
+    wait_until "$wait_limit" spot_brighter_than $(( veiled + 15 )) || { echo "the veil did not go"; exit 1; }
     open_from_menu 107 370 2 '^Rename for jingle 1$'
 }
 
@@ -46,7 +47,8 @@ for dialog in about_box file_chooser rename_entry; do
     for way in ctrl_q close_button; do
         start_app
         wait_for_window '^Vexlo v0\.76 '
-        sleep 0.5
+        wait_for_mapped
+        wait_until "$wait_limit" is_active "$win" || { echo "the window did not take the focus"; exit 1; }
         "$dialog"
         count_stores "$way"
         echo "$dialog, $way: stores $stores"

@@ -20,7 +20,7 @@ ctrl_q() {
 
 menu_quit() {
     xdotool mousemove --window "$win" 20 12 click 1
-    for _ in $(seq 1 50); do menu_is_open && break; sleep 0.05; done
+    wait_for_menu
     xdotool key Down Down Down Down Down Return
     wait_for_exit
 }
@@ -28,7 +28,8 @@ menu_quit() {
 for way in close_button ctrl_q menu_quit; do
     start_app
     wait_for_window '^Vexlo'
-    sleep 0.3
+    wait_for_mapped
+    wait_until "$wait_limit" is_active "$win" || { echo "the window did not take the focus"; exit 1; }
     count_stores "$way"
     echo "$way: stores $stores"
     [[ $stores -eq 1 ]] || { echo "$way stored the state $stores times"; exit 1; }

@@ -14,32 +14,27 @@ wait_for_window '^Vexlo'
 wait_for_tray_icon
 before=$(window_state "$win")
 
+size_is() { [[ "$(window_state "$win" | awk '{print $3, $4}')" == "$(awk '{print $3, $4}' <<<"$before")" ]]; }
+
 second_start() {
-    timeout 10 "$app" >"$work/second.log" 2>&1 || { echo "the second start did not end by itself"; exit 1; }
-    for _ in $(seq 1 100); do
-        [[ "$(window_state "$win")" == *IsViewable ]] && break
-        sleep 0.02
-    done
-    sleep 0.3
-    [[ "$(window_state "$win" | awk '{print $3, $4}')" == "$(awk '{print $3, $4}' <<<"$before")" ]] \
-        || { echo "the window changed its size: $(window_state "$win")"; exit 1; }
+    timeout "$wait_limit" "$app" >"$work/second.log" 2>&1 || { echo "the second start did not end by itself"; exit 1; }
+    wait_for_mapped "$win" "the second start did not show the window"
+    stays_for 0.5 size_is || { echo "the window changed its size: $(window_state "$win")"; exit 1; }
 }
 
 # Hidden from the tray.
 open_tray_menu
 pick_menu_item 2
-sleep 0.2
-[[ "$(window_state "$win")" == *IsUnMapped ]] || { echo "Hide left the window shown"; exit 1; }
+wait_for_unmapped "$win" "Hide left the window shown"
 count_stores second_start
-[[ "$(window_state "$win")" == *IsViewable ]] || { echo "the second start did not show the hidden window"; exit 1; }
 [[ $stores -eq 0 ]] || { echo "the second start stored the state"; exit 1; }
 
 # Behind another window.
 open_cover_window
 is_above "$cover" "$win" || { echo "the covering window is not on top"; exit 1; }
 second_start
-is_above "$win" "$cover" || { echo "the second start did not bring the window to the front"; exit 1; }
-[[ $(( $(active_window) )) == $(( win )) ]] || { echo "the window is not active after the second start"; exit 1; }
+wait_until "$wait_limit" is_above "$win" "$cover" || { echo "the second start did not bring the window to the front"; exit 1; }
+wait_until "$wait_limit" is_active "$win" || { echo "the window is not active after the second start"; exit 1; }
 
 kill -0 "$pid" || { echo "the running instance ended"; exit 1; }
 [[ -n "$(tray_icons)" ]] || { echo "the running instance lost its tray icon"; exit 1; }

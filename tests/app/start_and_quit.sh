@@ -25,7 +25,7 @@ expected_y=$(( (screen_h - 687 + 1) / 2 ))
 [[ "$x" == "$expected_x" && "$y" == "$expected_y" ]] || { echo "not centred (want $expected_x,$expected_y)"; exit 1; }
 
 # One instance only: a second start gives way to the running one.
-timeout 10 "$app" >"$work/second.log" 2>&1 || { echo "second instance did not end by itself"; exit 1; }
+timeout "$wait_limit" "$app" >"$work/second.log" 2>&1 || { echo "second instance did not end by itself"; exit 1; }
 kill -0 "$pid" 2>/dev/null || { echo "the first instance ended"; exit 1; }
 
 quit_with_ctrl_q

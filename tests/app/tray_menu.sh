@@ -25,28 +25,25 @@ pick() {
 hide_and_show() {
     open_tray_menu
     pick "$1" 2
-    sleep 0.2
-    [[ "$(window_state "$win")" == *IsUnMapped ]] || { echo "Hide left the window shown"; exit 1; }
+    # Within a second: picked with the mouse, the unmap once waited in the
+    # framework's output buffer for seconds.
+    wait_until "$(stretch 1)" window_is_unmapped "$win" || { echo "$1: Hide left the window shown"; exit 1; }
     open_tray_menu
     pick "$1" 1
-    for _ in $(seq 1 100); do
-        [[ "$(window_state "$win")" == *IsViewable ]] && break
-        sleep 0.02
-    done
-    sleep 0.2
+    wait_for_mapped "$win" "$1: Show did not show the window"
 }
 
 # Dismissed without a choice.
 open_tray_menu
 xdotool key Escape
-for _ in $(seq 1 50); do menu_is_open || break; sleep 0.02; done
-menu_is_open && { echo "Escape left the menu open"; exit 1; }
-sleep 0.2
-[[ "$(window_state "$win")" == "$before" ]] || { echo "dismissing changed the window: $(window_state "$win")"; exit 1; }
+wait_for_no_menu "Escape left the menu open"
+window_is() { [[ "$(window_state "$win")" == "$1" ]]; }
+stays_for 0.5 window_is "$before" || { echo "dismissing changed the window: $(window_state "$win")"; exit 1; }
 kill -0 "$pid" || { echo "dismissing ended the application"; exit 1; }
 
 hide_and_show mouse
-[[ "$(window_state "$win")" == "$before" ]] || { echo "Show did not restore the window in place: $(window_state "$win")"; exit 1; }
+# Mapped again, the window may still be on its way to its place.
+settles_to 0.5 window_is "$before" || { echo "Show did not restore the window in place: $(window_state "$win")"; exit 1; }
 
 # The framework raises a window through the window manager, which also
 # places a window that is mapped again by its own rules: from here on only
@@ -55,12 +52,14 @@ start_window_manager
 open_cover_window
 is_above "$cover" "$win" || { echo "the covering window is not on top"; exit 1; }
 size_before=$(window_state "$win" | awk '{print $3, $4}')
+size_is() { [[ "$(window_state "$win" | awk '{print $3, $4}')" == "$1" ]]; }
 for way in mouse keyboard; do
     hide_and_show "$way"
-    [[ "$(window_state "$win" | awk '{print $3, $4}')" == "$size_before" ]] || { echo "$way: Show changed the size"; exit 1; }
-    is_above "$win" "$cover" || { echo "$way: the window is not in front after Show"; exit 1; }
-    [[ $(( $(active_window) )) == $(( win )) ]] || { echo "$way: the window is not active after Show"; exit 1; }
+    settles_to 0.5 size_is "$size_before" || { echo "$way: Show changed the size"; exit 1; }
+    wait_until "$wait_limit" is_above "$win" "$cover" || { echo "$way: the window is not in front after Show"; exit 1; }
+    wait_until "$wait_limit" is_active "$win" || { echo "$way: the window is not active after Show"; exit 1; }
     xdotool windowactivate --sync "$cover" 2>/dev/null || true
+    wait_until "$wait_limit" is_above "$cover" "$win" || { echo "$way: the covering window did not come back on top"; exit 1; }
 done
 
 # Quit: the same end as the close button, with one store.

@@ -110,7 +110,7 @@ bool isMenuShowing() { return ! shownMenuWindows().empty(); }
 
 std::vector<ShownMenuItem> shownMenuItems(int timeoutMs)
 {
-    runLoopUntil([] { return ! itemsOfShownMenus().empty(); }, timeoutMs);
+    runLoopUntil([] { return ! itemsOfShownMenus().empty(); }, timeoutMs < 0 ? waitLimitMs() : timeoutMs);
     std::vector<ShownMenuItem> out;
     for (auto& [component, item] : itemsOfShownMenus())
         out.push_back(item);
@@ -127,13 +127,18 @@ bool pickShownMenuItem(const juce::String& text)
         auto* itemComponent = component;
         const auto centre = itemComponent->getLocalBounds().getCentre();
         mouseThroughPeer(*itemComponent, centre, {});
-        settle(60);
+        // A press that the menu sees end within its first quarter second is
+        // taken for the press that opened it, and the menu then waits for
+        // another: and the framework reads the buttons back from the display
+        // server (none held) whenever a late event of its own arrives. The
+        // press comes once the menu is older than that.
+        settle(300);
         mouseThroughPeer(*itemComponent, centre, juce::ModifierKeys::leftButtonModifier);
         // A release sooner than this after the menu opened is taken for the
         // end of the press that opened it.
         settle(320);
         mouseThroughPeer(*itemComponent, centre, {});
-        return runLoopUntil([] { return ! isMenuShowing(); }, 2000);
+        return runLoopUntil([] { return ! isMenuShowing(); }, waitLimitMs());
     }
     return false;
 }
@@ -141,7 +146,7 @@ bool pickShownMenuItem(const juce::String& text)
 void dismissShownMenus()
 {
     juce::PopupMenu::dismissAllActiveMenus();
-    runLoopUntil([] { return ! isMenuShowing(); }, 2000);
+    runLoopUntil([] { return ! isMenuShowing(); }, waitLimitMs());
 }
 
 //==============================================================================
@@ -155,12 +160,15 @@ Stage::~Stage() { dismissShownMenus(); }
 
 void Stage::show()
 {
+    // The display's own pointer out of the way: left where an earlier test
+    // put it, it would send its own moves to a menu that opens under it.
+    juce::Desktop::setMousePosition({ 0, 0 });
     addToDesktop(0);
     setVisible(true);
-    EXPECT_TRUE(runLoopUntil([this] { return isShowing() && getPeer() != nullptr; }, 3000));
+    EXPECT_TRUE(runLoopUntil([this] { return isShowing() && getPeer() != nullptr; }, waitLimitMs()));
     // The framework closes menus of an application without the focus.
     toFront(true);
-    runLoopUntil([] { return juce::Process::isForegroundProcess(); }, 2000);
+    runLoopUntil([] { return juce::Process::isForegroundProcess(); }, waitLimitMs());
     settle();
 }
 

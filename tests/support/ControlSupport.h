@@ -45,8 +45,9 @@ struct ShownMenuItem
     juce::String text;
     bool ticked = false;
 };
-// Waits for a menu to show and lists its items; empty when none showed.
-std::vector<ShownMenuItem> shownMenuItems(int timeoutMs = 2000);
+// Waits for a menu to show and lists its items; empty when none showed
+// (within the given time, or the wait deadline when none is given).
+std::vector<ShownMenuItem> shownMenuItems(int timeoutMs = -1);
 // Clicks the item with this text as a user does (over it, press, release);
 // false when no menu or no such item is showing.
 bool pickShownMenuItem(const juce::String& text);

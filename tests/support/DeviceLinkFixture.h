@@ -49,7 +49,7 @@ protected:
         // posted now has run, every reply posted before it has been applied.
         auto drained = std::make_shared<std::atomic<bool>>(false);
         juce::MessageManager::callAsync([drained] { drained->store(true); });
-        EXPECT_TRUE(runLoopUntil([drained] { return drained->load(); }, 5000));
+        EXPECT_TRUE(runLoopUntil([drained] { return drained->load(); }, waitLimitMs()));
         NsVexlo::gHost = nullptr;
         NsVexlo::viewHooks() = {};
         NsVexlo::gLevelMeter = {};

@@ -16,7 +16,7 @@ bool openBarMenu(juce::MenuBarComponent& bar, int index)
     const auto centre = bar.getLocalPoint(name, name->getLocalBounds().getCentre());
     pressThroughPeer(bar, centre);
     releaseThroughPeer(bar, centre);
-    return runLoopUntil([&] { return shownMenuWindows().size() > before; }, 2000);
+    return runLoopUntil([&] { return shownMenuWindows().size() > before; }, waitLimitMs());
 }
 
 bool hoverShownMenuItem(const juce::String& text)
@@ -29,7 +29,7 @@ bool hoverShownMenuItem(const juce::String& text)
         {
             mouseThroughPeer(*item, item->getLocalBounds().getCentre(), {});
             // A submenu opens after a short rest.
-            runLoopUntil([&] { return shownMenuWindows().size() > menus.size(); }, 1000);
+            runLoopUntil([&] { return shownMenuWindows().size() > menus.size(); }, waitLimitMs());
             settle(100);
             return true;
         }

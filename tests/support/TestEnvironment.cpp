@@ -48,6 +48,17 @@ ScopedEnv::~ScopedEnv()
         unsetenv(key);
 }
 
+int stretched(int milliseconds)
+{
+    static const double factor = [] {
+        const auto text = juce::SystemStats::getEnvironmentVariable("VEXLO_TIME_FACTOR", "1");
+        return juce::jmax(1.0, text.getDoubleValue());
+    }();
+    return juce::roundToInt(milliseconds * factor);
+}
+
+int waitLimitMs() { return stretched(10000); }
+
 bool runLoopUntil(std::function<bool()> done, int timeoutMs)
 {
     const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);

@@ -54,4 +54,12 @@ private:
 // Runs the message loop until the predicate holds or the time runs out.
 bool runLoopUntil(std::function<bool()> done, int timeoutMs);
 
+// A bound on the product's own speed, stretched by the factor a slower
+// build sets (VEXLO_TIME_FACTOR, the sanitizer tree's).
+int stretched(int milliseconds);
+
+// The deadline of a wait for a state that is to come: long enough for any
+// build and a busy machine; a wait that holds ends as soon as it holds.
+int waitLimitMs();
+
 } // namespace vexlo::test

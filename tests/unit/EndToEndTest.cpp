@@ -54,7 +54,7 @@ protected:
         peak.startTimer(TimerForPeak::kFastPeriod);
     }
 
-    bool waitForSync(int timeoutMs = 6000)
+    bool waitForSync(int timeoutMs = waitLimitMs())
     {
         return runLoopUntil([] { return gDeviceSynced && gModeSentAfterSync && gSendQueue.getNumChildren() == 0; },
                             timeoutMs);
@@ -83,7 +83,7 @@ TEST_F(EndToEndTest, PlugInToSynchronisedWithExactSequenceAndPacing)
     card.plugIn();
     startTimers();
     ASSERT_TRUE(waitForSync());
-    ASSERT_TRUE(runLoopUntil([this] { return ports->receivedCount() >= 8; }, 2000));
+    ASSERT_TRUE(runLoopUntil([this] { return ports->receivedCount() >= 8; }, waitLimitMs()));
 
     const auto log = ports->received();
     ASSERT_EQ(log.size(), 8u);
@@ -133,12 +133,12 @@ TEST_F(EndToEndTest, QueuedChangeReachesTheCardWithItsExactBytes)
     card.plugIn();
     startTimers();
     ASSERT_TRUE(waitForSync());
-    ASSERT_TRUE(runLoopUntil([] { return gSendEnabled; }, 2000));
+    ASSERT_TRUE(runLoopUntil([] { return gSendEnabled; }, waitLimitMs()));
 
     auto knob = ctl(gCurrentMode, 20);
     knob.setProperty(idValue, 42.0, nullptr);
     queueControlChange(knob, true, false);
-    ASSERT_TRUE(runLoopUntil([this] { return card.getValue(4, nrpnOf(20)) == 42; }, 2000));
+    ASSERT_TRUE(runLoopUntil([this] { return card.getValue(4, nrpnOf(20)) == 42; }, waitLimitMs()));
 
     const auto log = protocolMessages();
     EXPECT_EQ(log.back().bytes(), valueSet(20, 42));
@@ -149,22 +149,22 @@ TEST_F(EndToEndTest, ValueLevelAndModeDumpFromTheCardLandInTheTree)
     card.plugIn();
     startTimers();
     ASSERT_TRUE(waitForSync());
-    ASSERT_TRUE(runLoopUntil([] { return gSendEnabled; }, 2000));
+    ASSERT_TRUE(runLoopUntil([] { return gSendEnabled; }, waitLimitMs()));
 
     const int refreshesBefore = refreshes;
     card.sendValue(nrpnOf(20), 77);
-    ASSERT_TRUE(runLoopUntil([this] { return static_cast<double>(ctl(4, 20)[idValue]) == 77.0; }, 2000));
-    ASSERT_TRUE(runLoopUntil([&] { return refreshes > refreshesBefore; }, 2000)) << "the next tick refreshes";
+    ASSERT_TRUE(runLoopUntil([this] { return static_cast<double>(ctl(4, 20)[idValue]) == 77.0; }, waitLimitMs()));
+    ASSERT_TRUE(runLoopUntil([&] { return refreshes > refreshesBefore; }, waitLimitMs())) << "the next tick refreshes";
     EXPECT_FALSE(gSendEnabled) << "not while the refresh is fresh";
-    EXPECT_TRUE(runLoopUntil([] { return gSendEnabled; }, 2000)) << "and sending comes back after a quiet tick";
+    EXPECT_TRUE(runLoopUntil([] { return gSendEnabled; }, waitLimitMs())) << "and sending comes back after a quiet tick";
 
     card.setLevelStep(50);
-    EXPECT_TRUE(runLoopUntil([this] { return ! levels.empty() && levels.back() == 4.0f; }, 3000));
+    EXPECT_TRUE(runLoopUntil([this] { return ! levels.empty() && levels.back() == 4.0f; }, waitLimitMs()));
 
     card.setValue(3, nrpnOf(21), 99);
     gModeAcked[3] = false;
     card.sendModeDump(3);
-    EXPECT_TRUE(runLoopUntil([this] { return static_cast<double>(ctl(3, 21)[idValue]) == 99.0; }, 2000));
+    EXPECT_TRUE(runLoopUntil([this] { return static_cast<double>(ctl(3, 21)[idValue]) == 99.0; }, waitLimitMs()));
     EXPECT_TRUE(gModeAcked[3]);
 }
 
@@ -176,14 +176,14 @@ TEST_F(EndToEndTest, UnplugAndReplugResynchronises)
     ASSERT_TRUE(waitForSync());
 
     card.unplug();
-    ASSERT_TRUE(runLoopUntil([this] { return lastTitle() == makeWindowTitle(".", "Vexlo", "v0.76"); }, 2000));
+    ASSERT_TRUE(runLoopUntil([this] { return lastTitle() == makeWindowTitle(".", "Vexlo", "v0.76"); }, waitLimitMs()));
     EXPECT_FALSE(gDeviceSynced);
-    EXPECT_TRUE(runLoopUntil([this] { return overlayVisible; }, 2000));
+    EXPECT_TRUE(runLoopUntil([this] { return overlayVisible; }, waitLimitMs()));
 
     ports->clearReceived();
     card.setValue(1, nrpnOf(20), 5);
     card.plugIn();
-    ASSERT_TRUE(runLoopUntil([] { return gDeviceSynced; }, 6000));
+    ASSERT_TRUE(runLoopUntil([] { return gDeviceSynced; }, waitLimitMs()));
     ASSERT_TRUE(waitForSync());
 
     const auto log = ports->received();
@@ -200,7 +200,7 @@ TEST_F(EndToEndTest, ACardThatNeverSendsItsDumpsStaysUnsynchronised)
     card.setAnswersDumps(false);
     card.plugIn();
     startTimers();
-    ASSERT_TRUE(runLoopUntil([] { return gFirmwareVersion == "1.05"; }, 2000));
+    ASSERT_TRUE(runLoopUntil([] { return gFirmwareVersion == "1.05"; }, waitLimitMs()));
     runLoopUntil([] { return false; }, 1200); // both batches of requests and a few ticks
 
     EXPECT_FALSE(gDeviceSynced);
@@ -225,7 +225,7 @@ TEST_F(EndToEndTest, CardOfAnotherModelOrOnPortTwoIsNotOpened)
         SCOPED_TRACE(c.port);
         ports->plugIn(c.port);
         const auto wanted = makeWindowTitle(c.mark, "Vexlo", "v0.76");
-        ASSERT_TRUE(runLoopUntil([&] { return lastTitle() == wanted && gDeviceListChanged; }, 2000));
+        ASSERT_TRUE(runLoopUntil([&] { return lastTitle() == wanted && gDeviceListChanged; }, waitLimitMs()));
         runLoopUntil([] { return false; }, 400); // a further tick or two
         EXPECT_EQ(ports->openInputCount(), 0);
         EXPECT_EQ(ports->openOutputCount(), 0);
@@ -256,7 +256,7 @@ TEST_F(EndToEndTest, RepliesAreAppliedOnTheMessageThreadInArrivalOrder)
         sent.add(version);
     }
     ports->flush();
-    ASSERT_TRUE(runLoopUntil([&] { return seen.size() == sent.size(); }, 3000));
+    ASSERT_TRUE(runLoopUntil([&] { return seen.size() == sent.size(); }, waitLimitMs()));
     EXPECT_EQ(seen, sent);
     EXPECT_FALSE(offThread);
 
@@ -286,7 +286,7 @@ TEST_F(EndToEndTest, RepliesAreAppliedOnTheMessageThreadInArrivalOrder)
     }
     card.sendValue(nrpnOf(20), 127);
     ports->flush();
-    EXPECT_TRUE(runLoopUntil([&] { return static_cast<double>(knob[idValue]) == 127.0; }, 3000));
+    EXPECT_TRUE(runLoopUntil([&] { return static_cast<double>(knob[idValue]) == 127.0; }, waitLimitMs()));
     knob.removeListener(&recorder);
 
     EXPECT_FALSE(recorder.offThread);

@@ -50,7 +50,7 @@ protected:
 TEST_F(InstanceChannelTest, TheOneRequestReachesTheMessageThreadAndNothingElseDoes)
 {
     EXPECT_TRUE(InstanceChannel::requestFront(dir.get()));
-    EXPECT_TRUE(runLoopUntil([this] { return requests == 1; }, 2000));
+    EXPECT_TRUE(runLoopUntil([this] { return requests == 1; }, vexlo::test::waitLimitMs()));
 
     const std::string request = InstanceChannel::requestMessage();
     const std::string others[] = { "", request.substr(0, request.size() - 1), request + request,
@@ -59,7 +59,7 @@ TEST_F(InstanceChannelTest, TheOneRequestReachesTheMessageThreadAndNothingElseDo
         send(other.data(), other.size());
     // One more real request last, so that the others had their turn.
     EXPECT_TRUE(InstanceChannel::requestFront(dir.get()));
-    EXPECT_TRUE(runLoopUntil([this] { return requests >= 2; }, 2000));
+    EXPECT_TRUE(runLoopUntil([this] { return requests >= 2; }, vexlo::test::waitLimitMs()));
     runLoopUntil([] { return false; }, 100);
     EXPECT_EQ(requests, 2);
 }

@@ -99,7 +99,7 @@ protected:
                 ASSERT_NE(box->getCurrentTextEditor(), nullptr);
                 type(s, typed);
                 // The editor hands its Return on through the message loop.
-                EXPECT_TRUE(runLoopUntil([box] { return box->getCurrentTextEditor() == nullptr; }, 2000));
+                EXPECT_TRUE(runLoopUntil([box] { return box->getCurrentTextEditor() == nullptr; }, waitLimitMs()));
                 break;
             }
         }

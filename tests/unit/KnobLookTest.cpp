@@ -273,7 +273,7 @@ TEST(SliderHoverInWindow, TextShowsWhileTheMouseIsOverTheSliderOrItsText)
     ASSERT_NE(box->getCurrentTextEditor(), nullptr);
     EXPECT_TRUE(box->getCurrentTextEditor()->findColour(juce::TextEditor::textColourId).isOpaque());
     key(*box, juce::KeyPress(juce::KeyPress::escapeKey));
-    EXPECT_TRUE(runLoopUntil([box] { return box->getCurrentTextEditor() == nullptr; }, 2000));
+    EXPECT_TRUE(runLoopUntil([box] { return box->getCurrentTextEditor() == nullptr; }, waitLimitMs()));
     leave(*knob);
 
     // Other knobs show their text all the time.

@@ -113,7 +113,7 @@ TEST_F(LevelMeterTest, CardRepliesSetThePeriodAndShowingTicksKeepIt)
     {
         // Ask, then show what came back (waiting for the card's thread as needed).
         tick();
-        ASSERT_TRUE(runLoopUntil([] { return gLevelMeter.pendingMark; }, 2000));
+        ASSERT_TRUE(runLoopUntil([] { return gLevelMeter.pendingMark; }, waitLimitMs()));
         const int periodAfterRequest = meter.getPeriod();
         tick();
         EXPECT_EQ(meter.getPeriod(), periodAfterRequest) << "a showing tick keeps the period";
@@ -123,7 +123,7 @@ TEST_F(LevelMeterTest, CardRepliesSetThePeriodAndShowingTicksKeepIt)
 
     card.setLevelStep(60); // +14 dB
     tick();
-    ASSERT_TRUE(runLoopUntil([] { return gLevelMeter.pendingMark; }, 2000));
+    ASSERT_TRUE(runLoopUntil([] { return gLevelMeter.pendingMark; }, waitLimitMs()));
     tick();
     tick();
     EXPECT_EQ(meter.getPeriod(), 50);

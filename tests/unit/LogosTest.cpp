@@ -69,7 +69,7 @@ TEST(Logos, AnyClickOnTheMakersLogoOpensTheAboutBoxTheCardPictureIgnoresClicks)
         c->setVisible(true);
         c->addToDesktop(0);
     }
-    ASSERT_TRUE(vexlo::test::runLoopUntil([&] { return logo.isShowing() && picture.isShowing(); }, 2000));
+    ASSERT_TRUE(vexlo::test::runLoopUntil([&] { return logo.isShowing() && picture.isShowing(); }, vexlo::test::waitLimitMs()));
 
     using juce::ModifierKeys;
     vexlo::test::clickThroughPeer(logo, { 50, 14 }, ModifierKeys(ModifierKeys::leftButtonModifier));

@@ -92,16 +92,16 @@ protected:
         view = gMainComp;
         ASSERT_NE(view, nullptr);
         window->toFront(true);
-        runLoopUntil([] { return juce::Process::isForegroundProcess(); }, 2000);
-        ASSERT_TRUE(runLoopUntil([this] { return window->hasKeyboardFocus(true); }, 2000));
+        runLoopUntil([] { return juce::Process::isForegroundProcess(); }, waitLimitMs());
+        ASSERT_TRUE(runLoopUntil([this] { return window->hasKeyboardFocus(true); }, waitLimitMs()));
         settle(100);
     }
 
     void connectCard()
     {
         card.plugIn();
-        ASSERT_TRUE(runLoopUntil([] { return gDeviceSynced; }, 5000));
-        settle(400);
+        ASSERT_TRUE(runLoopUntil([] { return gDeviceSynced; }, waitLimitMs()));
+        settle(stretched(400));
     }
 
     bool key(int code, int mods)
@@ -318,7 +318,7 @@ TEST_F(MainViewInWindow, HiddenKeysAsKeyEvents)
     // Shift+Ctrl+Alt+T pins the no-card veil off and back; it is hidden after
     // each, and the device watch brings it back only once it is not pinned.
     auto& veil = *view->mixerSection.popupLabel;
-    ASSERT_TRUE(runLoopUntil([&] { return veil.isVisible(); }, 2000));
+    ASSERT_TRUE(runLoopUntil([&] { return veil.isVisible(); }, waitLimitMs()));
     EXPECT_EQ(veil.getBounds(), view->mixerSection.getLocalBounds());
     for (bool pinned : { true, false })
     {
@@ -328,7 +328,12 @@ TEST_F(MainViewInWindow, HiddenKeysAsKeyEvents)
         releaseKeys(*window);
         EXPECT_EQ(gOverlayPinnedOff, pinned);
         EXPECT_TRUE(gOverlayHidden);
-        settle(800);
+        // Unpinned, a tick of the device watch brings it back; pinned, it
+        // stays away through a tick or two.
+        if (pinned)
+            settle(stretched(800));
+        else
+            runLoopUntil([&] { return veil.isVisible(); }, waitLimitMs());
         EXPECT_EQ(veil.isVisible(), ! pinned);
     }
 
@@ -353,7 +358,7 @@ TEST_F(MainViewInWindow, HiddenKeysAsKeyEvents)
 
     // From a control inside the view (the veil kept away) the key passes the view once.
     key('t', kShiftCtrlAlt);
-    settle(800);
+    settle(stretched(800));
     auto& slider = *view->mixerSection.knobs[0]->slider;
     gesture::click(slider, slider.getLocalBounds().getCentre().toFloat());
     ASSERT_TRUE(slider.hasKeyboardFocus(true));
@@ -379,7 +384,7 @@ TEST_F(MainViewInWindow, PresetReloadKeepsSharedValuesAndWritesEveryModeToTheCar
     gSendEnabled = true;
 
     key('r', kShiftCtrlAlt);
-    settle(300);
+    settle(stretched(300));
     EXPECT_TRUE(boxes.messages.isEmpty()) << boxes.messages.joinIntoString("|");
 
     EXPECT_DOUBLE_EQ(static_cast<double>(ctl(1, 0, kMic1Id)[idValue]), 3.0);
@@ -388,7 +393,7 @@ TEST_F(MainViewInWindow, PresetReloadKeepsSharedValuesAndWritesEveryModeToTheCar
     for (int m = 1; m <= 5; ++m)
         EXPECT_FALSE(card.lastModeDumpReceived(m).empty()) << "mode " << m;
     // The mode select of the current mode went out after the dumps.
-    ASSERT_TRUE(runLoopUntil([&] { return card.getModeByte() == modeCode(2, 1); }, 2000));
+    ASSERT_TRUE(runLoopUntil([&] { return card.getModeByte() == modeCode(2, 1); }, waitLimitMs()));
     EXPECT_TRUE(gSendEnabled);
 }
 
@@ -461,7 +466,7 @@ TEST_F(MainViewInWindow, PopupClickOnTheMixerOpensTheDeviceMenuAndDismissingItCh
     // The veil kept away, as the hidden key does, so the section gets the press.
     gOverlayPinnedOff = gOverlayHidden = true;
     auto& mixer = view->mixerSection;
-    ASSERT_TRUE(runLoopUntil([&] { return ! mixer.popupLabel->isVisible(); }, 2000));
+    ASSERT_TRUE(runLoopUntil([&] { return ! mixer.popupLabel->isVisible(); }, waitLimitMs()));
 
     // Where the section's own background shows between or below its panels.
     juce::Point<int> bare { -1, -1 };
@@ -489,7 +494,7 @@ TEST_F(MainViewInWindow, PopupClickOnTheMixerOpensTheDeviceMenuAndDismissingItCh
         releaseKeys(mixer);
         if (! p.opens)
         {
-            settle(300);
+            settle(stretched(300));
             EXPECT_FALSE(isMenuShowing());
             continue;
         }
@@ -497,9 +502,9 @@ TEST_F(MainViewInWindow, PopupClickOnTheMixerOpensTheDeviceMenuAndDismissingItCh
         ASSERT_EQ(items.size(), 2u);
         EXPECT_EQ(items[0].text, "RESET TO DEFAULT");
         EXPECT_EQ(items[1].text, "REMOVE THIS DAW");
-        settle(300);
+        settle(stretched(300));
         pressKey(*window, KeyPress(KeyPress::escapeKey));
-        ASSERT_TRUE(runLoopUntil([] { return ! isMenuShowing(); }, 1000));
+        ASSERT_TRUE(runLoopUntil([] { return ! isMenuShowing(); }, waitLimitMs()));
         settle(100);
     }
     EXPECT_TRUE(host.getState().isEquivalentTo(stateBefore));
@@ -553,17 +558,17 @@ TEST_F(MainViewInWindow, CardUnpluggedWhileABoxIsOpenIsSeenAndComesBack)
     bool sawItGo = false;
     modalSeam().messageBox = [&](juce::MessageBoxIconType, const juce::String&, const juce::String&) {
         card.unplug();
-        sawItGo = runLoopUntil([&] { return window->getName().endsWith("."); }, 3000);
+        sawItGo = runLoopUntil([&] { return window->getName().endsWith("."); }, waitLimitMs());
     };
     key('i', 0);
     EXPECT_TRUE(sawItGo) << window->getName();
     EXPECT_FALSE(gDeviceSynced);
-    EXPECT_TRUE(runLoopUntil([&] { return view->mixerSection.popupLabel->isVisible(); }, 2000));
+    EXPECT_TRUE(runLoopUntil([&] { return view->mixerSection.popupLabel->isVisible(); }, waitLimitMs()));
 
     // Back in the main loop: the card is found again and synchronised.
     card.plugIn();
-    EXPECT_TRUE(runLoopUntil([] { return gDeviceSynced; }, 5000));
-    EXPECT_TRUE(runLoopUntil([&] { return ! view->mixerSection.popupLabel->isVisible(); }, 2000));
+    EXPECT_TRUE(runLoopUntil([] { return gDeviceSynced; }, waitLimitMs()));
+    EXPECT_TRUE(runLoopUntil([&] { return ! view->mixerSection.popupLabel->isVisible(); }, waitLimitMs()));
     EXPECT_FALSE(window->getName().endsWith("."));
 }
 
@@ -621,7 +626,7 @@ TEST_F(MainViewInWindow, SendButtonSendsWhatIsQueuedAndSaysSo)
     ports->clearReceived();
 
     view->buttons[MainComp::sendButton]->triggerClick();
-    settle(200);
+    settle(stretched(200));
     EXPECT_EQ(gSendQueue.getNumChildren(), 0);
     ASSERT_EQ(ports->receivedCount(), 1u);
     EXPECT_EQ(ports->received()[0].bytes()[0], 0xF0);
@@ -640,7 +645,7 @@ TEST_F(MainViewInWindow, TeardownWithAMenuOfTheBarOpen)
     window.reset();
     EXPECT_EQ(gMainComp, nullptr);
     // The menus go with the bar they belong to, drawing nothing on the way.
-    EXPECT_TRUE(runLoopUntil([] { return ! isMenuShowing(); }, 2000));
+    EXPECT_TRUE(runLoopUntil([] { return ! isMenuShowing(); }, waitLimitMs()));
 }
 
 TEST_F(MainViewInWindow, ModeSwitchWhileTheQueueDrainsSendsEveryChangeOnce)
@@ -683,8 +688,8 @@ TEST_F(MainViewInWindow, ModeSwitchWhileTheQueueDrainsSendsEveryChangeOnce)
     };
     clicker.startTimer(5);
 
-    ASSERT_TRUE(runLoopUntil([&] { return clicked && gSendQueue.getNumChildren() == 0 && ! gConnectBusy; }, 8000));
-    settle(500);
+    ASSERT_TRUE(runLoopUntil([&] { return clicked && gSendQueue.getNumChildren() == 0 && ! gConnectBusy; }, waitLimitMs()));
+    settle(stretched(500));
     clicker.stopTimer();
 
     EXPECT_GT(queuedAtClick, 0) << "the click came while changes were waiting";
@@ -707,7 +712,7 @@ TEST_F(MainViewInWindow, CardReplyDuringAKnobDragLeavesCardAndViewAgreeing)
 {
     open();
     connectCard();
-    ASSERT_TRUE(runLoopUntil([&] { return ! view->mixerSection.popupLabel->isVisible(); }, 2000));
+    ASSERT_TRUE(runLoopUntil([&] { return ! view->mixerSection.popupLabel->isVisible(); }, waitLimitMs()));
     auto& knob = *view->mixerSection.knobs[0];
     ASSERT_EQ(knob.getCaption(), "MIC1");
     auto& slider = *knob.slider;
@@ -716,16 +721,16 @@ TEST_F(MainViewInWindow, CardReplyDuringAKnobDragLeavesCardAndViewAgreeing)
 
     pressThroughPeer(slider, centre);
     mouseThroughPeer(slider, centre.translated(0, -15), ModifierKeys::leftButtonModifier);
-    settle(400);
+    settle(stretched(400));
     // The card reports a value of its own while the button is still held.
     card.setValue(0, number, 3);
     card.sendValue(number, 3);
-    settle(800);
+    settle(stretched(800));
     const float afterReply = ctl(1, 0, kMic1Id)[idValue];
     mouseThroughPeer(slider, centre.translated(0, -40), ModifierKeys::leftButtonModifier);
     releaseThroughPeer(slider, centre.translated(0, -40));
-    ASSERT_TRUE(runLoopUntil([] { return gSendQueue.getNumChildren() == 0 && ! gConnectBusy; }, 3000));
-    settle(800);
+    ASSERT_TRUE(runLoopUntil([] { return gSendQueue.getNumChildren() == 0 && ! gConnectBusy; }, waitLimitMs()));
+    settle(stretched(800));
 
     // What the knob shows is what the tree holds and what the card has.
     const float shown = knob.getDisplayValue();
@@ -902,12 +907,12 @@ TEST_F(MainViewInWindow, TooltipWindowLivesOnlyWhileThePointerMoves)
     const auto bar = view->menuBar->getScreenBounds();
     const juce::Point<int> plain(bar.getRight() - 10, bar.getCentreY());
     pointerTo(plain);
-    ASSERT_TRUE(runLoopUntil(released, HoverTooltips::kReleaseAfterMs + 2000));
+    ASSERT_TRUE(runLoopUntil(released, HoverTooltips::kReleaseAfterMs + waitLimitMs()));
 
     // Onto the logo: the window comes and the tip shows, inside the view.
     const auto logo = view->korvelLogo.getScreenBounds().getCentre();
     glide(plain, logo);
-    ASSERT_TRUE(runLoopUntil(shown, 3000));
+    ASSERT_TRUE(runLoopUntil(shown, waitLimitMs()));
     EXPECT_EQ(view->tooltips.window()->getParentComponent(), view);
     EXPECT_TRUE(view->getLocalBounds().contains(view->tooltips.window()->getBounds()));
 
@@ -916,11 +921,11 @@ TEST_F(MainViewInWindow, TooltipWindowLivesOnlyWhileThePointerMoves)
     settle(HoverTooltips::kReleaseAfterMs + 600);
     ASSERT_TRUE(shown());
     glide(logo, plain);
-    EXPECT_TRUE(runLoopUntil(released, HoverTooltips::kReleaseAfterMs + 2000));
+    EXPECT_TRUE(runLoopUntil(released, HoverTooltips::kReleaseAfterMs + waitLimitMs()));
 
     // Back to the logo after the release: the tip shows again.
     glide(plain, logo);
-    EXPECT_TRUE(runLoopUntil(shown, 3000));
+    EXPECT_TRUE(runLoopUntil(shown, waitLimitMs()));
 }
 
 namespace

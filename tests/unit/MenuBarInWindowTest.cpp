@@ -159,7 +159,7 @@ TEST_F(MenuBarInWindow, MenusShowTheirItemsInTheCurrentLanguage)
         EXPECT_EQ(texts(), c.fileItems);
         EXPECT_EQ(&shownMenuWindows().front()->getLookAndFeel(), &view->model->lookAndFeel);
         pressKey(*view, juce::KeyPress(juce::KeyPress::escapeKey));
-        ASSERT_TRUE(runLoopUntil([] { return ! isMenuShowing(); }, 1000));
+        ASSERT_TRUE(runLoopUntil([] { return ! isMenuShowing(); }, waitLimitMs()));
 
         // The language submenu opens on a rest and ticks the current language.
         ASSERT_TRUE(openBarMenu(*view->bar, 1));
@@ -326,7 +326,7 @@ TEST_F(MenuBarInWindow, AboutAndTheFirmwareVersion)
             connectCard();
             queueControlChange(ctl(0, kIdentityRequestId), true, true);
             ASSERT_TRUE(host.sendQueuedChanges(gWantedProductId).wasOk());
-            ASSERT_TRUE(runLoopUntil([&] { return gFirmwareVersion == c.firmware; }, 2000));
+            ASSERT_TRUE(runLoopUntil([&] { return gFirmwareVersion == c.firmware; }, waitLimitMs()));
         }
         choose(0, { c.chinese ? juce::String::fromUTF8(u8"检查更新..") : juce::String("Check for update..") });
         ASSERT_EQ(boxes.messages.size(), 1);
@@ -364,7 +364,7 @@ TEST_F(MenuBarInWindow, LanguageItemsSwitchTheTextsAndTellTheCard)
         EXPECT_EQ(view->repaints, ++repaints);
         // Renewed inside its own item: the old model went once the item was done.
         EXPECT_NE(view->model.get(), old.get());
-        EXPECT_TRUE(runLoopUntil([&] { return old == nullptr; }, 1000));
+        EXPECT_TRUE(runLoopUntil([&] { return old == nullptr; }, waitLimitMs()));
 
         EXPECT_EQ(static_cast<bool>(ctl(0, kLanguageId).getProperty(idValue)), c.chinese);
         ASSERT_EQ(gSendQueue.getNumChildren(), 1);
@@ -417,9 +417,9 @@ TEST_F(MenuBarInWindow, RenewalWhileAMenuIsOpenKeepsTheOldModelUntilTheMenuClose
 
     // The open menu still works; its item runs on the new model.
     ASSERT_TRUE(pickShownMenuItem("About Vexlo.."));
-    ASSERT_TRUE(runLoopUntil([&] { return ! boxes.messages.isEmpty(); }, 2000));
+    ASSERT_TRUE(runLoopUntil([&] { return ! boxes.messages.isEmpty(); }, waitLimitMs()));
     EXPECT_EQ(boxes.titles[0], "Vexlo v0.76");
-    EXPECT_TRUE(runLoopUntil([&] { return old == nullptr; }, 1000));
+    EXPECT_TRUE(runLoopUntil([&] { return old == nullptr; }, waitLimitMs()));
     EXPECT_EQ(view->bar->retiredCount(), 0u);
 
     // With the flag set, the view's update leaves the model alone.

@@ -237,7 +237,7 @@ TEST_F(MidiInputHandlerTest, RepliesLongerThanAModeDumpAreDroppedBeforeTheHandOv
     const auto handedOver = [] {
         auto done = std::make_shared<std::atomic<bool>>(false);
         juce::MessageManager::callAsync([done] { done->store(true); });
-        return vexlo::test::runLoopUntil([done] { return done->load(); }, 5000);
+        return vexlo::test::runLoopUntil([done] { return done->load(); }, vexlo::test::waitLimitMs());
     };
 
     card->sendReply(modeDump(62));

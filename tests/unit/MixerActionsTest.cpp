@@ -643,7 +643,7 @@ TEST(RenameEntryInWindow, ReturnsWhatWasTypedOnOkAndNothingOnCancel)
         float shownHeight = 0.0f;
         bool drawnWithLook = false;
         juce::MessageManager::callAsync([&] {
-            if (! vexlo::test::runLoopUntil([] { return shownAlertWindow() != nullptr; }, 3000))
+            if (! vexlo::test::runLoopUntil([] { return shownAlertWindow() != nullptr; }, vexlo::test::waitLimitMs()))
                 return;
             auto* window = shownAlertWindow();
             shownTitle = window->getName();

@@ -545,16 +545,16 @@ TEST_F(MixerSectionTest, RepliesMoveTheControlsAtTheNextRefreshWithoutAnEcho)
 
     // A value: EQ "Low" of the current mode, card value 2 x dB + 64.
     card->sendReply(protocol.valueReply(nrpnOf(21), 70));
-    ASSERT_TRUE(runLoopUntil([this] { return static_cast<double>(ctl(1, 21)[idValue]) == 3.0; }, 2000));
+    ASSERT_TRUE(runLoopUntil([this] { return static_cast<double>(ctl(1, 21)[idValue]) == 3.0; }, waitLimitMs()));
     EXPECT_NE(knob(19).slider->getValue(), 3.0) << "not before the refresh";
     // A mode dump: the same fader in another value.
     auto dumped = host.getState().getChildWithProperty(idId, 1).getChildWithProperty(idId, 1).createCopy();
     dumped.getChildWithProperty(idId, 21).setProperty(idValue, 8.0, nullptr);
     card->sendReply(buildModeSettingsDump(dumped, 0));
-    ASSERT_TRUE(runLoopUntil([this] { return static_cast<double>(ctl(1, 21)[idValue]) == 8.0; }, 2000)) << ctl(1, 21).toXmlString();
+    ASSERT_TRUE(runLoopUntil([this] { return static_cast<double>(ctl(1, 21)[idValue]) == 8.0; }, waitLimitMs())) << ctl(1, 21).toXmlString();
     // A level: the meter.
     card->sendReply(protocol.levelReply(50));
-    ASSERT_TRUE(runLoopUntil([] { return gLevelMeter.pendingMark; }, 2000));
+    ASSERT_TRUE(runLoopUntil([] { return gLevelMeter.pendingMark; }, waitLimitMs()));
 
     ASSERT_TRUE(gUiRefreshPending);
     gMyTimer->timerCallback();

@@ -96,7 +96,7 @@ TEST(MidiPageInWindow, AChangedListUpdatesTheMainView)
     // A press on the empty mode list opens its (empty) list and changes nothing.
     EXPECT_EQ(updatesAfter([&] {
                   clickCentre(*page.modeBox);
-                  EXPECT_TRUE(runLoopUntil([] { return isMenuShowing(); }, 1000));
+                  EXPECT_TRUE(runLoopUntil([] { return isMenuShowing(); }, waitLimitMs()));
                   dismissShownMenus();
               }),
               0);

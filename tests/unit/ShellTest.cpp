@@ -304,7 +304,7 @@ TEST_F(ShellTest, IntroScreenAsksForItsSizeWithinTheWindowLimits)
     ASSERT_NE(intro, nullptr);
     EXPECT_TRUE(intro->getLogoDraw().isAnimating());
     const float phase = intro->getLogoDraw().phase;
-    EXPECT_TRUE(runLoopUntil([&] { return intro->getLogoDraw().phase > phase; }, 1000));
+    EXPECT_TRUE(runLoopUntil([&] { return intro->getLogoDraw().phase > phase; }, vexlo::test::waitLimitMs()));
     window.setVisible(false);
     EXPECT_FALSE(intro->getLogoDraw().isAnimating());
     window.setVisible(true);

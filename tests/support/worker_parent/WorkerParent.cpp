@@ -19,6 +19,7 @@
 #include <string>
 
 #include <csignal>
+#include <cstdlib>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -135,6 +136,14 @@ pid_t findChild()
 }
 } // namespace
 
+// Bounds on the worker's speed, stretched for a slower build.
+static int stretched(int milliseconds)
+{
+    const char* factor = std::getenv("VEXLO_TIME_FACTOR");
+    const double f = factor != nullptr ? std::atof(factor) : 1.0;
+    return static_cast<int>(milliseconds * (f > 1.0 ? f : 1.0));
+}
+
 int main(int argc, char* argv[])
 {
     if (argc < 2)
@@ -149,7 +158,7 @@ int main(int argc, char* argv[])
     std::cout << "launched " << (launched ? "yes" : "no") << std::endl;
 
     // A refused worker is still reported as launched: only its greeting counts.
-    const auto first = parent.next(5000);
+    const auto first = parent.next(stretched(5000));
     if (! first)
     {
         std::cout << "no handshake" << std::endl;
@@ -171,7 +180,7 @@ int main(int argc, char* argv[])
             return 2;
         }
         parent.sendMessageToWorker(*message);
-        const auto reply = parent.next(5000);
+        const auto reply = parent.next(stretched(5000));
         std::cout << argv[i] << " -> " << (reply ? describe(*reply) : juce::String("(no reply)")) << std::endl;
     }
 
@@ -184,7 +193,7 @@ int main(int argc, char* argv[])
     }
 
     parent.killWorkerProcess();
-    for (int i = 0; i < 100 && child > 0; ++i)
+    for (int i = 0; i < stretched(5000) / 50 && child > 0; ++i)
     {
         int status = 0;
         if (waitpid(child, &status, WNOHANG) == child)
