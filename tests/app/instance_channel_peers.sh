@@ -85,7 +85,7 @@ for _ in $(seq 1 200); do [[ -s "$work/trickle.out" ]] && break; sleep 0.05; don
 sleep 0.5 # a byte or two on its way
 xdotool windowactivate --sync "$win"
 asked=$(now)
-xdotool key --clearmodifiers ctrl+q
+hold_keys_until ctrl+q app_quit_or_hid || true
 wait_for_exit
 ended=$(now)
 echo "quit with a trickling peer took $(awk -v a="$asked" -v b="$ended" 'BEGIN { print b - a }') s"

@@ -31,10 +31,10 @@ expect_size() {
 
 near() { (( $1 - $2 <= $3 && $2 - $1 <= $3 )); }
 
+# Shift+Ctrl+Alt+T, held until the command given succeeds.
 veil_toggle() {
     xdotool windowfocus --sync "$win" 2>/dev/null || true
-    # Alt is seen only when it goes down before Shift.
-    xdotool key --clearmodifiers ctrl+alt+shift+t
+    hold_keys_until ctrl+alt+shift+t "$@"
 }
 
 spot_near() { spot=$(brightness 700 180); near "$spot" "$1" 3; }
@@ -44,11 +44,9 @@ check_veil() {
     # The window drawn and at rest before the first look.
     settles_to 0.5 spot_unchanged || true
     veiled=$spot
-    veil_toggle
-    wait_until "$wait_limit" spot_brighter_than $(( veiled + 15 )) || true
+    veil_toggle spot_brighter_than $(( veiled + 15 )) || true
     unveiled=$spot
-    veil_toggle
-    wait_until "$wait_limit" spot_near "$veiled" || true
+    veil_toggle spot_near "$veiled" || true
     back=$spot
     echo "veil: $veiled, taken away: $unveiled, back: $back"
     (( unveiled > veiled + 15 )) || { echo "the veil did not go"; exit 1; }

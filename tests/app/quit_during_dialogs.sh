@@ -35,12 +35,11 @@ rename_entry() {
     settles_to 0.5 spot_unchanged || true
     veiled=$spot
     xdotool windowactivate --sync "$win"
-    xdotool key --clearmodifiers ctrl+alt+shift+t
-    wait_until "$wait_limit" spot_brighter_than $(( veiled + 15 )) || { echo "the veil did not go"; exit 1; }
+    hold_keys_until ctrl+alt+shift+t spot_brighter_than $(( veiled + 15 )) || { echo "the veil did not go"; exit 1; }
     open_from_menu 107 370 2 '^Rename for jingle 1$'
 }
 
-ctrl_q() { xdotool key --clearmodifiers ctrl+q; wait_for_exit; }
+ctrl_q() { hold_keys_until ctrl+q app_quit_or_hid || true; wait_for_exit; }
 close_button() { wmctrl -i -c "$win"; wait_for_exit; }
 
 for dialog in about_box file_chooser rename_entry; do

@@ -14,7 +14,7 @@ close_button() {
 }
 ctrl_q() {
     xdotool windowactivate --sync "$win"
-    xdotool key --clearmodifiers ctrl+q
+    hold_keys_until ctrl+q app_quit_or_hid || true
     wait_for_exit
 }
 

@@ -27,9 +27,23 @@ wait_limit=30
 
 pid=""
 helper_pids=()
+# Whether a process has ended (a child not yet reaped counts as ended).
+process_ended() {
+    ! kill -0 "$1" 2>/dev/null || [[ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" == Z ]]
+}
+
 cleanup() {
-    [[ -n "$pid" ]] && kill "$pid" 2>/dev/null || true
-    for helper in "${helper_pids[@]}"; do kill "$helper" 2>/dev/null || true; done
+    local left=() p
+    [[ -n "$pid" ]] && { kill "$pid" 2>/dev/null || true; left+=("$pid"); }
+    for helper in "${helper_pids[@]}"; do kill "$helper" 2>/dev/null && left+=("$helper"); done
+    # Gone before the next test starts: an instance still on its way out
+    # holds the user's lock and shows its window to the next test's search.
+    all_ended() {
+        local q
+        for q in "${left[@]}"; do process_ended "$q" || return 1; done
+    }
+    wait_until "$wait_limit" all_ended || true
+    for p in "${left[@]}"; do process_ended "$p" || kill -9 "$p" 2>/dev/null || true; done
     if [[ -n "$backup" ]]; then
         cp -p "$backup" "$common"
     elif [[ $created_common_dir -eq 1 ]]; then
@@ -108,9 +122,29 @@ wait_for_window() {
     exit 1
 }
 
+# Presses a combination (ctrl+q) as a hand does: each key down in turn, held
+# until the command given succeeds or the wait's deadline passes, then let go
+# in the reverse order. xdotool's "key" lets go at once: an application still
+# busy with its start then reads the modifiers back from the server (the
+# framework does so whenever its record of them may be stale), finds them
+# already released and takes a plain letter. The keys do not repeat while held.
+hold_keys_until() {
+    local keys i rc=0
+    IFS=+ read -ra keys <<<"$1"
+    shift
+    xset r off 2>/dev/null || true
+    for i in "${keys[@]}"; do xdotool keydown "$i"; done
+    wait_until "$wait_limit" "$@" || rc=1
+    for (( i = ${#keys[@]} - 1; i >= 0; i-- )); do xdotool keyup "${keys[i]}" 2>/dev/null || true; done
+    xset r on 2>/dev/null || true
+    return $rc
+}
+
+app_quit_or_hid() { app_ended || ! window_is_mapped "$win"; }
+
 quit_with_ctrl_q() {
     xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win" || true
-    xdotool key --clearmodifiers ctrl+q
+    hold_keys_until ctrl+q app_quit_or_hid || true
     wait_for_exit
 }
 
@@ -320,12 +354,14 @@ count_stores() {
     stores=$(grep -c "MOVED_TO $(basename "$common")\$" "$log" || true)
 }
 
-app_ended() { ! kill -0 "$pid" 2>/dev/null; }
+app_ended() { process_ended "$pid"; }
 
 # Waits for the application to end by itself and checks its exit code.
 wait_for_exit() {
     if ! wait_until "$wait_limit" app_ended; then
-        echo "the application did not quit"
+        # A hidden window means the quit began and did not end.
+        echo "the application did not quit (window: $(window_state "$win" 2>/dev/null || echo gone))"
+        tail -n 20 "$work/app.log"
         exit 1
     fi
     wait "$pid" || { echo "the application exited with an error"; cat "$work/app.log"; exit 1; }

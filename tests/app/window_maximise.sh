@@ -88,7 +88,7 @@ run_on() {
     xdotool windowactivate --sync "$win" 2>/dev/null || true
     local quit_start=$SECONDS deadline
     deadline=$(( $(date +%s%N) + 1000000000 * factor ))
-    xdotool key --clearmodifiers ctrl+q
+    hold_keys_until ctrl+q app_quit_or_hid || true
     while kill -0 "$pid" 2>/dev/null && (( $(date +%s%N) < deadline )); do sleep 0.02; done
     kill -0 "$pid" 2>/dev/null && { echo "$label: Ctrl+Q did not quit within $factor s"; exit 1; }
     wait_for_exit
