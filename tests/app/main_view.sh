@@ -44,12 +44,16 @@ check_veil() {
     # The window drawn and at rest before the first look.
     settles_to 0.5 spot_unchanged || true
     veiled=$spot
-    veil_toggle spot_brighter_than $(( veiled + 15 )) || true
+    take_veil_away "$veiled" || true
     unveiled=$spot
     veil_toggle spot_near "$veiled" || true
     back=$spot
     echo "veil: $veiled, taken away: $unveiled, back: $back"
-    (( unveiled > veiled + 15 )) || { echo "the veil did not go"; exit 1; }
+    (( unveiled > veiled + 15 )) || {
+        echo "the veil did not go (focus: $(xdotool getwindowfocus 2>/dev/null), window: $win)"
+        tail -n 20 "$work/app.log"
+        exit 1
+    }
     near "$back" "$veiled" 3 || { echo "the veil did not come back"; exit 1; }
 }
 

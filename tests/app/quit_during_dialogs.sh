@@ -35,7 +35,7 @@ rename_entry() {
     settles_to 0.5 spot_unchanged || true
     veiled=$spot
     xdotool windowactivate --sync "$win"
-    hold_keys_until ctrl+alt+shift+t spot_brighter_than $(( veiled + 15 )) || { echo "the veil did not go"; exit 1; }
+    take_veil_away "$veiled" || { echo "the veil did not go"; exit 1; }
     open_from_menu 107 370 2 '^Rename for jingle 1$'
 }
 

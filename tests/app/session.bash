@@ -416,3 +416,21 @@ pick_menu_item_with_mouse() {
     xdotool mouseup 1
     wait_for_no_menu "the menu stayed open after a click on item $n"
 }
+
+# Shift+Ctrl+Alt+T until the veil over the mixer section has gone (the spot
+# at 700,180 brighter than $1 by more than 15), or fails. Every refresh of the
+# view lets the veil come back at the next tick, also the start's first one,
+# which a slow build may run only after the window is up: a press before it
+# is undone, and is pressed again once the veil is back.
+take_veil_away() {
+    local veiled=$1 tries
+    xdotool windowfocus --sync "$win" 2>/dev/null || true
+    for tries in 1 2 3; do
+        hold_keys_until ctrl+alt+shift+t spot_brighter_than $(( veiled + 15 )) || continue
+        # Gone for good only when it stays away past the next ticks.
+        stays_for 1 spot_brighter_than $(( veiled + 15 )) && return 0
+        wait_until "$wait_limit" spot_near_veiled "$veiled" || return 1
+    done
+    return 1
+}
+spot_near_veiled() { spot=$(brightness 700 180); (( spot - $1 <= 3 && $1 - spot <= 3 )); }
