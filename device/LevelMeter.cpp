@@ -84,7 +84,10 @@ void TimerForPeak::timerCallback()
         {
             if (levelRequestProductId != gWantedProductId)
             {
-                levelRequest = buildLevelRequest(gWantedProductId);
+                // Copied, not moved: the framework's move assignment drops the
+                // old message's storage without freeing it.
+                const auto built = buildLevelRequest(gWantedProductId);
+                levelRequest = built;
                 levelRequestProductId = gWantedProductId;
             }
             out->sendMessageNow(levelRequest);

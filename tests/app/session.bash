@@ -152,6 +152,9 @@ quit_with_ctrl_q() {
 # started for it reaches no other test; the screen size may be given (WxH).
 own_display() {
     local file="$work/display" size=${1:-1920x1080}
+    # Emptied first: a test may start a second server, and the first one's
+    # number must not stand in for the new one's.
+    : >"$file"
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$file" >/dev/null 2>&1 &
     helper_pids+=($!)
     wait_until "$wait_limit" test -s "$file" || { echo "Xvfb did not start"; exit 1; }

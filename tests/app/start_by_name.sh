@@ -55,8 +55,12 @@ check_run by_name
 start_from_elsewhere PATH="$links:$PATH" Vexlo
 check_run through_link
 
+# Without its resources the window differs in most of its pixels (no
+# background, logo or card picture, another font); a few scattered ones may
+# differ by a level or two between any two starts, with the order in which
+# the window's parts were first painted.
 for name in by_name through_link; do
-    differ=$(compare -metric AE "$work/full_path.png" "$work/$name.png" null: 2>&1 || true)
+    differ=$(compare -metric AE -fuzz 1% "$work/full_path.png" "$work/$name.png" null: 2>&1 || true)
     echo "$name: $differ pixels differ from the start by full path"
-    [[ "$differ" == 0 ]] || { echo "$name looks different"; exit 1; }
+    [[ "$differ" =~ ^[0-9]+$ ]] && (( differ <= 100 )) || { echo "$name looks different"; exit 1; }
 done
