@@ -75,14 +75,16 @@ print("connected", flush=True)
 for b in b"Vexlo to front\n" * 10:
     try:
         s.send(bytes([b]))
+        print("sent", flush=True)
     except OSError:
         break
     time.sleep(0.45)
 time.sleep(3600)
 ' "$socket" >"$work/trickle.out" &
 helper_pids+=($!)
-for _ in $(seq 1 200); do [[ -s "$work/trickle.out" ]] && break; sleep 0.05; done
-sleep 0.5 # a byte or two on its way
+# Mid-request: a byte sent and the rest still to come.
+a_byte_sent() { grep -q "^sent$" "$work/trickle.out" 2>/dev/null; }
+wait_until "$wait_limit" a_byte_sent || { echo "the trickling peer sent nothing"; exit 1; }
 xdotool windowactivate --sync "$win"
 asked=$(now)
 hold_keys_until ctrl+q app_quit_or_hid || true
