@@ -201,7 +201,7 @@ TEST_F(EndToEndTest, ACardThatNeverSendsItsDumpsStaysUnsynchronised)
     card.plugIn();
     startTimers();
     ASSERT_TRUE(runLoopUntil([] { return gFirmwareVersion == "1.05"; }, waitLimitMs()));
-    runLoopUntil([] { return false; }, 1200); // both batches of requests and a few ticks
+    runLoopUntil([] { return false; }, stretched(1200)); // both batches of requests and a few ticks
 
     EXPECT_FALSE(gDeviceSynced);
     EXPECT_FALSE(gModeSentAfterSync);
@@ -226,7 +226,7 @@ TEST_F(EndToEndTest, CardOfAnotherModelOrOnPortTwoIsNotOpened)
         ports->plugIn(c.port);
         const auto wanted = makeWindowTitle(c.mark, "Vexlo", "v0.76");
         ASSERT_TRUE(runLoopUntil([&] { return lastTitle() == wanted && gDeviceListChanged; }, waitLimitMs()));
-        runLoopUntil([] { return false; }, 400); // a further tick or two
+        runLoopUntil([] { return false; }, stretched(400)); // a further tick or two
         EXPECT_EQ(ports->openInputCount(), 0);
         EXPECT_EQ(ports->openOutputCount(), 0);
         EXPECT_EQ(ports->receivedCount(), 0u);

@@ -141,7 +141,7 @@ TEST_F(InstanceChannelTest, IdlePeersNeitherKeepARequestOutNorHoldTheClose)
 
     auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(InstanceChannel::requestFront(dir.get()));
-    EXPECT_TRUE(runLoopUntil([this] { return requests == 1; }, 2000));
+    EXPECT_TRUE(runLoopUntil([this] { return requests == 1; }, vexlo::test::waitLimitMs()));
     EXPECT_LT(secondsSince(start), 1.0 * timeFactor());
 
     ASSERT_EQ(::send(trickler, "e", 1, MSG_NOSIGNAL), 1);
@@ -158,7 +158,7 @@ TEST_F(InstanceChannelTest, ASocketSomeoneListensOnIsNeverTakenOver)
     InstanceChannel second;
     EXPECT_FALSE(second.listen([] {}, dir.get()));
     EXPECT_TRUE(InstanceChannel::requestFront(dir.get()));
-    EXPECT_TRUE(runLoopUntil([this] { return requests == 1; }, 2000));
+    EXPECT_TRUE(runLoopUntil([this] { return requests == 1; }, vexlo::test::waitLimitMs()));
 
     // Once the first is gone, a socket file it left behind is replaced.
     channel.close();
@@ -171,7 +171,7 @@ TEST_F(InstanceChannelTest, ASocketSomeoneListensOnIsNeverTakenOver)
     close(stale);
     EXPECT_TRUE(second.listen([this] { ++requests; }, dir.get()));
     EXPECT_TRUE(InstanceChannel::requestFront(dir.get()));
-    EXPECT_TRUE(runLoopUntil([this] { return requests == 2; }, 2000));
+    EXPECT_TRUE(runLoopUntil([this] { return requests == 2; }, vexlo::test::waitLimitMs()));
 }
 
 TEST(InstanceLock, OneHolderForEachFolderAndThePlaceDependsOnTheUserAlone)

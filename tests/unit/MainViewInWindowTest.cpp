@@ -94,6 +94,9 @@ protected:
         window->toFront(true);
         runLoopUntil([] { return juce::Process::isForegroundProcess(); }, waitLimitMs());
         ASSERT_TRUE(runLoopUntil([this] { return window->hasKeyboardFocus(true); }, waitLimitMs()));
+        // The start's first tick refreshes the view and lets the no-card veil
+        // come back; a test that keeps the veil away must come after it.
+        ASSERT_TRUE(runLoopUntil([] { return gFirstTickDone; }, waitLimitMs()));
         settle(100);
     }
 
@@ -490,6 +493,7 @@ TEST_F(MainViewInWindow, PopupClickOnTheMixerOpensTheDeviceMenuAndDismissingItCh
     for (const auto& p : presses)
     {
         SCOPED_TRACE(p.what);
+        ASSERT_FALSE(mixer.popupLabel->isVisible()) << "the veil came back";
         gesture::click(mixer, bare.toFloat(), p.mods);
         releaseKeys(mixer);
         if (! p.opens)
@@ -756,7 +760,7 @@ TEST_F(MainViewInWindow, HiddenKeysFromTheKeyboardInEveryOrderOfTheModifiers)
         GTEST_SKIP() << "the display has no XTest";
     open();
     const auto keysLetGo = [] {
-        return runLoopUntil([] { return ! ModifierKeys::currentModifiers.isAnyModifierKeyDown(); }, 3000);
+        return runLoopUntil([] { return ! ModifierKeys::currentModifiers.isAnyModifierKeyDown(); }, waitLimitMs());
     };
     const double shipped = loadShippedPreset()
                                .getChildWithProperty(idId, 1)
@@ -775,7 +779,7 @@ TEST_F(MainViewInWindow, HiddenKeysFromTheKeyboardInEveryOrderOfTheModifiers)
         const bool pinned = gOverlayPinnedOff;
         keys.add("t");
         ASSERT_TRUE(xinput::chord(keys));
-        EXPECT_TRUE(runLoopUntil([&] { return gOverlayPinnedOff != pinned; }, 3000));
+        EXPECT_TRUE(runLoopUntil([&] { return gOverlayPinnedOff != pinned; }, waitLimitMs()));
         EXPECT_TRUE(keysLetGo());
 
         // R puts the shipped preset back: a mode value away from it returns.
@@ -819,10 +823,10 @@ TEST_F(MainViewInWindow, InformationKeyLeavesTheNumberFormatAsItWas)
         open();
         connectCard();
         auto& mixer = view->mixerSection;
-        ASSERT_TRUE(runLoopUntil([&] { return ! mixer.popupLabel->isVisible(); }, 3000));
+        ASSERT_TRUE(runLoopUntil([&] { return ! mixer.popupLabel->isVisible(); }, waitLimitMs()));
 
         ASSERT_TRUE(xinput::tap("i"));
-        ASSERT_TRUE(runLoopUntil([&] { return boxes.messages.size() == 1; }, 3000));
+        ASSERT_TRUE(runLoopUntil([&] { return boxes.messages.size() == 1; }, waitLimitMs()));
         EXPECT_TRUE(boxes.messages[0].startsWith("Language: German-Germany")) << boxes.messages[0];
         EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before);
 
@@ -834,13 +838,13 @@ TEST_F(MainViewInWindow, InformationKeyLeavesTheNumberFormatAsItWas)
         {
             ASSERT_TRUE(xinput::clickAt(deEsser->getScreenBounds().getCentre()));
         }
-        ASSERT_TRUE(runLoopUntil([&] { return slider.isEnabled(); }, 3000));
+        ASSERT_TRUE(runLoopUntil([&] { return slider.isEnabled(); }, waitLimitMs()));
         auto* box = gesture::valueBoxOf(slider);
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(xinput::clickAt(box->getScreenBounds().getCentre()));
-        ASSERT_TRUE(runLoopUntil([box] { return box->getCurrentTextEditor() != nullptr; }, 3000));
+        ASSERT_TRUE(runLoopUntil([box] { return box->getCurrentTextEditor() != nullptr; }, waitLimitMs()));
         ASSERT_TRUE(xinput::typeLine("6.5"));
-        ASSERT_TRUE(runLoopUntil([box] { return box->getCurrentTextEditor() == nullptr; }, 3000));
+        ASSERT_TRUE(runLoopUntil([box] { return box->getCurrentTextEditor() == nullptr; }, waitLimitMs()));
         EXPECT_DOUBLE_EQ(slider.getValue(), 6.5);
         EXPECT_EQ(box->getText(), "6.5 kHz");
         // And another knob shows its value as it did.
@@ -860,24 +864,24 @@ TEST_F(MainViewInWindow, PressedPadStaysBelowTheVeil)
     connectCard();
     auto& mixer = view->mixerSection;
     auto& veil = *mixer.popupLabel;
-    ASSERT_TRUE(runLoopUntil([&] { return ! veil.isVisible(); }, 3000));
+    ASSERT_TRUE(runLoopUntil([&] { return ! veil.isVisible(); }, waitLimitMs()));
 
     auto& pad = *mixer.jinglePads[4];
     const int placeBefore = mixer.getIndexOfChildComponent(&pad);
     ASSERT_LT(placeBefore, mixer.getNumChildComponents() - 2);
     const auto at = pad.getScreenBounds().getCentre();
     ASSERT_TRUE(xinput::clickAt(at));
-    ASSERT_TRUE(runLoopUntil([&] { return mixer.getIndexOfChildComponent(&pad) > placeBefore; }, 3000));
-    ASSERT_TRUE(runLoopUntil([&] { return ! pad.isMouseButtonDown(); }, 3000));
+    ASSERT_TRUE(runLoopUntil([&] { return mixer.getIndexOfChildComponent(&pad) > placeBefore; }, waitLimitMs()));
+    ASSERT_TRUE(runLoopUntil([&] { return ! pad.isMouseButtonDown(); }, waitLimitMs()));
 
     card.unplug();
-    ASSERT_TRUE(runLoopUntil([&] { return veil.isVisible(); }, 5000));
+    ASSERT_TRUE(runLoopUntil([&] { return veil.isVisible(); }, waitLimitMs()));
     EXPECT_EQ(mixer.getChildComponent(mixer.getNumChildComponents() - 1), &veil) << "painted last";
     EXPECT_EQ(mixer.getComponentAt(mixer.getLocalPoint(nullptr, at)), &veil);
 
     boxes.messages.clear();
     ASSERT_TRUE(xinput::clickAt(at));
-    ASSERT_TRUE(runLoopUntil([&] { return ! boxes.messages.isEmpty(); }, 3000));
+    ASSERT_TRUE(runLoopUntil([&] { return ! boxes.messages.isEmpty(); }, waitLimitMs()));
     EXPECT_EQ(boxes.messages, juce::StringArray { veil.message });
 }
 
@@ -890,7 +894,7 @@ TEST_F(MainViewInWindow, TooltipWindowLivesOnlyWhileThePointerMoves)
     const auto pointerTo = [](juce::Point<int> p) {
         juce::ChildProcess mover;
         ASSERT_TRUE(mover.start(juce::StringArray { "xdotool", "mousemove", juce::String(p.x), juce::String(p.y) }));
-        mover.waitForProcessToFinish(3000);
+        mover.waitForProcessToFinish(waitLimitMs());
         settle(30);
     };
     const auto glide = [&](juce::Point<int> from, juce::Point<int> to) {
@@ -988,7 +992,7 @@ TEST_F(MainViewInWindow, AfterEveryRefreshEachControlShowsItsNode)
         step = what;
         const int before = refreshes;
         card.sendValue(nrpnOf(id), cardValue);
-        return runLoopUntil([&] { return refreshes > before && ! gUiRefreshPending; }, 3000);
+        return runLoopUntil([&] { return refreshes > before && ! gUiRefreshPending; }, waitLimitMs());
     };
 
     struct Reply
@@ -1019,7 +1023,7 @@ TEST_F(MainViewInWindow, AfterEveryRefreshEachControlShowsItsNode)
     card.setValue(gCurrentMode, nrpnOf(22), 99);
     card.setValue(gCurrentMode, nrpnOf(39), 1);
     card.sendModeDump(gCurrentMode);
-    ASSERT_TRUE(runLoopUntil([&] { return refreshes > before && ! gUiRefreshPending; }, 3000));
+    ASSERT_TRUE(runLoopUntil([&] { return refreshes > before && ! gUiRefreshPending; }, waitLimitMs()));
     settle(300);
 
     const int modeBefore = gCurrentMode;
@@ -1032,7 +1036,7 @@ TEST_F(MainViewInWindow, AfterEveryRefreshEachControlShowsItsNode)
     before = refreshes;
     gWantedProductId = 4115;
     gUiRefreshPending = true;
-    ASSERT_TRUE(runLoopUntil([&] { return refreshes > before && ! gUiRefreshPending; }, 3000));
+    ASSERT_TRUE(runLoopUntil([&] { return refreshes > before && ! gUiRefreshPending; }, waitLimitMs()));
     EXPECT_EQ(view->productBox->getSelectedItemIndex(), 1);
     // Most replies were shown by their controls alone (the full update renews
     // the menus).
@@ -1059,7 +1063,7 @@ TEST_F(MainViewInWindow, AResizeKeepsWhatShowsAndTheFocus)
     auto& slider = *m.knobs[0]->slider;
     slider.setWantsKeyboardFocus(true);
     slider.grabKeyboardFocus();
-    ASSERT_TRUE(runLoopUntil([&] { return slider.hasKeyboardFocus(false); }, 2000));
+    ASSERT_TRUE(runLoopUntil([&] { return slider.hasKeyboardFocus(false); }, waitLimitMs()));
     const auto knobBefore = m.knobs[0]->getBounds();
 
     // Checked before the loop runs again: other windows on a shared display
@@ -1071,7 +1075,7 @@ TEST_F(MainViewInWindow, AResizeKeepsWhatShowsAndTheFocus)
 
     // The focus elsewhere: the controls are placed with nothing inside focused.
     slider.giveAwayKeyboardFocus();
-    ASSERT_TRUE(runLoopUntil([&] { return ! view->tabs.hasKeyboardFocus(true); }, 2000));
+    ASSERT_TRUE(runLoopUntil([&] { return ! view->tabs.hasKeyboardFocus(true); }, waitLimitMs()));
     window->setSize(1100, 707);
     settle();
     EXPECT_TRUE(view->tabs.isShowing());
