@@ -114,7 +114,13 @@ void TesselLookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& butt
     const int id = button.getComponentID().getIntValue();
     const float h = g.getCurrentFont().getHeight() * buttonTextSizeFactor(id);
 
-    if (! markers.raw)
+    if (markers.raw)
+    {
+        // The context's face, but as tall as the scale makes every other text.
+        const auto& font = g.getCurrentFont();
+        g.setFont(font.withHeight(static_cast<float>(roundToNearest(font.getHeight() * gUiScale))));
+    }
+    else
     {
         g.setFont(gUiFont().withHeight(static_cast<float>(roundToNearest(h * gUiScale))));
         markers.text = juce::translate(markers.text);

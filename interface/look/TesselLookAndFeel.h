@@ -11,7 +11,8 @@ namespace NsVexlo
 // Button text markers (looked at only in texts of two or more characters):
 //   "`"      removed, and nothing else is looked at (a text may then start with a marker);
 //   "@"      up to three, each turns the text a quarter turn clockwise;
-//   "#"      after them: the text keeps the context's font and is not translated.
+//   "#"      after them: the text keeps the context's face (its height still
+//            follows the scale) and is not translated.
 class TesselLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -58,7 +59,7 @@ struct ButtonTextMarkers
 {
     juce::String text;
     int quarterTurns = 0;
-    bool raw = false; // keep the context's font, do not translate
+    bool raw = false; // keep the context's face, do not translate
 };
 ButtonTextMarkers parseButtonTextMarkers(const juce::String& text);
 

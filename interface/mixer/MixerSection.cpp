@@ -673,9 +673,10 @@ void MixerSection::resized()
         }
     }
 
-    // JINGLES: nine rows of pad and menu button.
+    // JINGLES: nine rows of pad and menu button, below the title as it is
+    // drawn at this scale.
     {
-        auto a = panels[jinglesPanel]->getBounds().withTrimmedTop(kSectionTitleHeight);
+        auto a = panels[jinglesPanel]->getBounds().withTrimmedTop(scaledSize(kSectionTitleHeight));
         const int w = a.getWidth();
         const int m1 = roundedF(0.04 * w);
         a.reduce(m1, m1);

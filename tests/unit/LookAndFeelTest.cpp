@@ -103,7 +103,10 @@ TEST(TesselLookAndFeel, ButtonTextTakesTheProductFontTheScaleAndTheTranslation)
         { "Save", "", 1.2563f, true, "Keep", ui(18), 0, 2, 100, 40 },
         { "Save", "42", 1.0f, false, "Keep", ui(12), 0, 2, 100, 40 },
         { "Save", "8", 1.2563f, false, "Keep", ui(15), 0, 3, 100, 40 },
-        { "@@#^", "8", 1.2563f, false, "^", framework, 2, 3, 100, 40 },
+        // The context's face keeps its height at 1 and grows with the scale.
+        { "@@#^", "", 1.0f, false, "^", framework, 2, 2, 40, 40 },
+        { "@@#^", "8", 1.2563f, false, "^", framework.withHeight(18), 2, 3, 100, 40 },
+        { "@@#^", "", 3.0795f, false, "^", framework.withHeight(43), 2, 2, 123, 123 },
         { "`@A", "", 1.0f, false, "@A", ui(14), 0, 2, 100, 40 },
         { "@Save", "", 1.0f, false, "Keep", ui(14), 1, 2, 60, 60 },
         { "ONE TWO THREE FOUR", "8", 1.0f, false, "ONE TWO THREE FOUR", ui(12), 0, 3, 44, 60 },

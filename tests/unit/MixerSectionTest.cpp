@@ -1,4 +1,4 @@
-// The mixer section: what it builds, where it puts it at two scales, what it
+// The mixer section: what it builds, where it puts it at each scale, what it
 // paints, how it shows the state tree, and, in a real window, gestures that
 // reach the simulated card and replies that come back without an echo.
 #include "device/Constants.h"
@@ -226,7 +226,7 @@ TEST_F(MixerSectionTest, BuildsEveryControlOfTheSurfaceReadyAndQuiet)
 
 TEST_F(MixerSectionTest, LayoutPutsEveryControlInsideItsPanelAtEachScale)
 {
-    for (const float scale : { 1.0f, 1.2563f, 2.0f })
+    for (const float scale : { 1.0f, 1.2563f, 2.0f, 3.0795f })
     {
         SCOPED_TRACE(scale);
         const ScopedUiScale scoped(scale);
