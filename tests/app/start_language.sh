@@ -94,9 +94,7 @@ run() {
     settles_to 1 picture_unchanged || { echo "$row: the menu bar never held still"; exit 1; }
     cp "$work/last.png" "$work/$row.png"
     quit_with_ctrl_q
-    # A stored tree keeps the preset's tags (the store's own comparison
-    # leaves the rest of its format to the framework).
-    [[ -e "$common" ]] || { echo "$row: nothing stored"; exit 1; }
+    [[ -e "$common" ]] || { echo "$row: nothing stored at quit"; exit 1; }
 }
 
 expect_stored() {
