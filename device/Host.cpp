@@ -1,6 +1,7 @@
 #include "device/Host.h"
 
 #include "device/Constants.h"
+#include "device/ControlIds.h"
 #include "device/DeviceState.h"
 #include "device/MidiInputHandler.h"
 #include "device/AssetLocation.h"
@@ -58,6 +59,19 @@ void repairSlotsFromPreset(juce::ValueTree state, const juce::ValueTree& preset)
         const auto id = presetSlot.getProperty(idId);
         if (! id.isVoid() && ! state.getChildWithProperty(idId, id).isValid())
             state.appendChild(presetSlot.createCopy(), nullptr);
+    }
+}
+
+// The preset's language is nobody's choice: a state that starts from it
+// speaks the system's language, held as the Setting menu holds a choice.
+void takeSystemLanguage(const juce::ValueTree& preset, bool chinese)
+{
+    for (const auto& slot : preset)
+    {
+        auto language = slot.getChildWithProperty(idId, 0).getChildWithProperty(idId, kLanguageId);
+        // Read as the device-view update reads it.
+        if (language.isValid() && (static_cast<int>(language.getProperty(idValue, 0)) != 0) != chinese)
+            language.setProperty(idValue, chinese, nullptr);
     }
 }
 
@@ -335,10 +349,11 @@ void startReadingState()
     if (read.valid())
         return;
     // Nothing here touches the view or the device globals: the mode is taken
-    // from the tree by the Host that claims it, on the message thread.
-    read = std::async(std::launch::async, [] {
+    // from the tree by the Host that claims it, on the message thread. The
+    // language is read here: reading it switches the process's locale.
+    read = std::async(std::launch::async, [chinese = gSystemIsChinese()] {
         auto impl = std::make_unique<Host::Impl>();
-        impl->readState();
+        impl->readState(chinese);
         return impl;
     });
 }
@@ -348,16 +363,19 @@ void dropUnclaimedStateRead() { takeStateRead().reset(); }
 //==============================================================================
 void Host::Impl::loadState()
 {
-    readState();
+    readState(gSystemIsChinese());
     takeModeFromState(state);
 }
 
-void Host::Impl::readState()
+void Host::Impl::readState(bool systemIsChinese)
 {
     auto* store = settings.store();
 
     // Both read straight into trees; what the framework's parser would make of them.
     const auto preset = readPresetTree();
+    // Every part of the state the preset fills (all of it, a slot the store
+    // lacks, the controls another version's store does not carry over).
+    takeSystemLanguage(preset, systemIsChinese);
     const auto saved = store != nullptr ? readTreeFromXml(store->getValue(kStateKey)) : juce::ValueTree();
 
     // A stored value that is not XML counts as nothing stored, as getXmlValue has it.

@@ -73,8 +73,9 @@ class Host::Impl
 {
 public:
     void loadState();
-    // loadState without setting the current mode: safe off the message thread.
-    void readState();
+    // loadState without setting the current mode: safe off the message thread,
+    // given the system's language (read on the message thread).
+    void readState(bool systemIsChinese);
     void saveState();
 
     AppSettings settings;

@@ -104,10 +104,14 @@ settles_to() {
     return 1
 }
 
+# Words NAME=value added to the application's environment (its locale, say).
+app_env=()
+
 start_app() {
-    # A store left from an earlier run must not stand in for this run's save.
-    rm -f "$common" 2>/dev/null || true
-    "$app" >"$work/app.log" 2>&1 &
+    # A store left from an earlier run must not stand in for this run's save,
+    # unless the test put it there for this start to read (--keep-store).
+    [[ ${1:-} == --keep-store ]] || rm -f "$common" 2>/dev/null || true
+    env "${app_env[@]}" "$app" >"$work/app.log" 2>&1 &
     pid=$!
     tray_answered=0
 }

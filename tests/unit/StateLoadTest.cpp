@@ -1,6 +1,7 @@
 #include "device/Constants.h"
 #include "device/DeviceState.h"
 #include "device/Host.h"
+#include "device/ViewHooks.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -365,4 +366,125 @@ TEST(StateLoad, StoredValuesNoControlCanHoldGoBackToTheirDefaultsAndTheRestIsKep
     EXPECT_EQ(static_cast<double>(valueOf(carried, 1, 1, 1)), 1.0);
     EXPECT_EQ(static_cast<double>(valueOf(carried, 1, 1, 2)), 2.0);
     EXPECT_EQ(static_cast<double>(valueOf(carried, 1, 1, 4)), 42.0);
+}
+
+namespace
+{
+// The languages of the three slots as the view reads them (control 4 of
+// section 0 not zero: Chinese).
+std::array<bool, 3> slotLanguages(const juce::ValueTree& state)
+{
+    std::array<bool, 3> chinese {};
+    for (int slot = 1; slot <= 3; ++slot)
+        chinese[static_cast<size_t>(slot - 1)] = static_cast<int>(state.getChildWithProperty(idId, slot)
+                                                                      .getChildWithProperty(idId, 0)
+                                                                      .getChildWithProperty(idId, 4)
+                                                                      .getProperty(idValue, 0))
+                                                 != 0;
+    return chinese;
+}
+
+// A folder of the two systems' locales, for LOCPATH: the machine need not
+// have them installed.
+const juce::File& systemLocales()
+{
+    static const vexlo::test::TemporaryFolder folder;
+    static const bool made = [] {
+        for (auto* name : { "zh_CN", "en_US" })
+        {
+            juce::ChildProcess localedef;
+            if (! localedef.start(juce::StringArray { "localedef", "-i", name, "-f", "UTF-8",
+                                                      folder.child(juce::String(name) + ".UTF-8").getFullPathName() }))
+                return false;
+            localedef.readAllProcessOutput();
+            if (localedef.getExitCode() != 0)
+                return false;
+        }
+        return true;
+    }();
+    static const juce::File none;
+    return made ? folder.get() : none;
+}
+} // namespace
+
+// A state that starts from the preset (wholly, or a slot of it) speaks the
+// system's language; a language the store holds is kept, on either system.
+TEST(StateLoad, LanguageFromThePresetIsTheSystemsAndAStoredOneIsKept)
+{
+    ASSERT_NE(systemLocales(), juce::File()) << "localedef (Debian's locales) is needed";
+    // The preset as a store holds it, with a language chosen; one slot may
+    // be the copy of another (a store the start mends from the preset) or
+    // missing (fewer than three: the preset wins).
+    const auto storedPreset = [](bool chinese, const juce::String& ver, int copiedOver = 0, int missing = 0) {
+        auto tree = readPresetTree();
+        tree.setProperty("ver", ver, nullptr);
+        for (auto slot : tree)
+            slot.getChildWithProperty(idId, 0).getChildWithProperty(idId, 4).setProperty(idValue, chinese ? 1 : 0,
+                                                                                        nullptr);
+        if (copiedOver > 0)
+        {
+            const auto gone = tree.getChildWithProperty(idId, copiedOver);
+            const int at = tree.indexOf(gone);
+            tree.removeChild(gone, nullptr);
+            tree.addChild(tree.getChildWithProperty(idId, copiedOver == 1 ? 2 : 1).createCopy(), at, nullptr);
+        }
+        tree.removeChild(tree.getChildWithProperty(idId, missing), nullptr);
+        return tree.toXmlString();
+    };
+    const juce::String now = kPresetVersion;
+    using Languages = std::array<bool, 3>;
+    struct Row
+    {
+        const char* name;
+        const char* locale;
+        bool readAhead; // the application's start reads the state on a thread of its own
+        std::function<void(const juce::File& store)> makeStore;
+        Languages expected;
+    };
+    const auto storedState = [](const juce::String& xml) {
+        return [xml](const juce::File&) {
+            AppSettings settings;
+            settings.store()->setValue("state", xml);
+            settings.store()->saveIfNeeded();
+        };
+    };
+    const auto nothing = [](const juce::File&) {};
+    const Row rows[] = {
+        { "no store, Chinese system", "zh_CN.UTF-8", false, nothing, { true, true, true } },
+        { "no store, Chinese system, read ahead", "zh_CN.UTF-8", true, nothing, { true, true, true } },
+        { "no store, English system", "en_US.UTF-8", true, nothing, { false, false, false } },
+        { "unreadable store file, Chinese system", "zh_CN.UTF-8", true,
+          [](const juce::File& store) { store.replaceWithText("not a store"); }, { true, true, true } },
+        { "stored state not a tree, Chinese system", "zh_CN.UTF-8", false, storedState("not a tree"), { true, true, true } },
+        { "stored English of two slots, Chinese system", "zh_CN.UTF-8", false,
+          storedState(storedPreset(false, now, 0, 3)), { true, true, true } },
+        { "stored English, Chinese system", "zh_CN.UTF-8", true, storedState(storedPreset(false, now)),
+          { false, false, false } },
+        { "stored Chinese, English system", "en_US.UTF-8", true, storedState(storedPreset(true, now)),
+          { true, true, true } },
+        { "stored English with slot 3 missing, Chinese system", "zh_CN.UTF-8", false,
+          storedState(storedPreset(false, now, 3)), { false, false, true } },
+        { "stored English of another version with slot 2 missing, Chinese system", "zh_CN.UTF-8", false,
+          storedState(storedPreset(false, "2024.0101", 2)), { false, true, false } },
+        { "stored Chinese of another version, English system", "en_US.UTF-8", false,
+          storedState(storedPreset(true, "2024.0101")), { true, true, true } },
+    };
+
+    viewHooks() = {};
+    viewHooks().showMessage = [](const juce::String&, const juce::String&) {};
+    for (const auto& row : rows)
+    {
+        vexlo::test::TemporarySettingsFolder folder;
+        row.makeStore(folder.folder().getChildFile("Vexlo.conf"));
+
+        const vexlo::test::ScopedEnv path("LOCPATH", systemLocales().getFullPathName());
+        const vexlo::test::ScopedEnv all("LC_ALL", row.locale);
+        if (row.readAhead)
+            startReadingState();
+        Host host;
+        EXPECT_EQ(slotLanguages(host.getState()), row.expected) << row.name;
+        // The store's warning, if any, arrives before the next row.
+        vexlo::test::runLoopUntil([] { return false; }, 50);
+    }
+    viewHooks() = {};
 }
