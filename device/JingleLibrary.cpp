@@ -5,6 +5,7 @@
 #include "device/Pending.h"
 #include "device/ViewHooks.h"
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -377,6 +378,12 @@ void startFingerprintingJingles(const JingleFolders& folders)
 }
 
 void dropUnclaimedJingleFingerprints() { takePending(fingerprintsAhead()); }
+
+bool jingleFingerprintsAheadReady()
+{
+    auto& ahead = fingerprintsAhead();
+    return ahead.valid() && ahead.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
 
 bool scanJingleLibrary(bool resetToFactory, const JingleFolders& folders)
 {

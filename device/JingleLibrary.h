@@ -92,6 +92,8 @@ bool scanJingleLibrary(bool resetToFactory, const JingleFolders& folders);
 void startFingerprintingJingles();
 void startFingerprintingJingles(const JingleFolders& folders);
 void dropUnclaimedJingleFingerprints();
+// Whether fingerprints started ahead are all worked out and wait for a scan.
+bool jingleFingerprintsAheadReady();
 
 // Renames the jingle folder of a slot. A name that is not a plain path
 // component is refused with a message; other failures change nothing silently.

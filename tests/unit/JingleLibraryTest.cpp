@@ -193,7 +193,7 @@ TEST_F(JingleScan, FingerprintsWorkedOutAheadNameTheFilesAsTheScanFindsThem)
     writeFile(slot(1).getChildFile("Song/7.mp3"), "abc");
     writeFile(slot(2).getChildFile("Other/8.mp3"), "abc");
     startFingerprintingJingles(folders);
-    juce::Thread::sleep(200); // long enough for two tiny files
+    ASSERT_TRUE(vexlo::test::runLoopUntil([] { return jingleFingerprintsAheadReady(); }, vexlo::test::waitLimitMs()));
     // Changed after its fingerprint was worked out: its new content names it.
     writeFile(slot(2).getChildFile("Other/8.mp3"), "abcd");
     ASSERT_TRUE(slot(2).getChildFile("Other/8.mp3").setLastModificationTime(juce::Time(2020, 0, 1, 0, 0)));
