@@ -21,7 +21,7 @@ own_display
 start_window_manager
 start_app
 wait_for_window '^Vexlo'
-for _ in $(seq 1 100); do [[ -S "$socket" ]] && break; sleep 0.05; done
+wait_until "$wait_limit" test -S "$socket" || true
 [[ -S "$socket" ]] || { echo "no socket at $socket"; exit 1; }
 
 # Peers that connect (each within half a second, or not at all) and stay.
@@ -40,11 +40,12 @@ print(len(peers), flush=True)
 time.sleep(3600)
 ' "$socket" 64 >"$work/idle.out" &
 helper_pids+=($!)
-for _ in $(seq 1 200); do [[ -s "$work/idle.out" ]] && break; sleep 0.05; done
+wait_until "$wait_limit" test -s "$work/idle.out" || true
 echo "idle peers connected: $(cat "$work/idle.out")"
 
 # A second start behind a covering window, with and without the runtime
 # folder set, each served within a second.
+no_xmessage() { ! xdotool search --name '^xmessage$' >/dev/null 2>&1; }
 for runtime in set unset other; do
     open_cover_window
     is_above "$cover" "$win" || { echo "the covering window is not on top"; exit 1; }
@@ -56,13 +57,13 @@ for runtime in set unset other; do
     started=$(now)
     timeout 10 env "${env_args[@]}" "$app" >"$work/second.log" 2>&1 \
         || { echo "second start ($runtime): ended with $?"; cat "$work/second.log"; exit 1; }
-    for _ in $(seq 1 200); do is_above "$win" "$cover" && break; sleep 0.02; done
+    wait_until "$wait_limit" is_above "$win" "$cover" || true
     served=$(now)
     is_above "$win" "$cover" || { echo "second start ($runtime): the window did not come forward"; exit 1; }
     echo "second start ($runtime): window in front after $(awk -v a="$started" -v b="$served" 'BEGIN { print b - a }') s"
     within "$started" "$served" 1 || { echo "second start ($runtime) was served too late"; exit 1; }
     kill "${helper_pids[-1]}" 2>/dev/null || true # the covering window
-    for _ in $(seq 1 100); do xdotool search --name '^xmessage$' >/dev/null 2>&1 || break; sleep 0.05; done
+    wait_until "$wait_limit" no_xmessage || true
 done
 [[ $(xdotool search --name '^Vexlo' | wc -l) -eq 1 ]] || { echo "more than one window of the application"; exit 1; }
 
@@ -106,7 +107,7 @@ time.sleep(3600)
 ' "$folder/Vexlo.lock" >"$work/holder.out" 2>&1 </dev/null &
 holder=$!
 helper_pids+=($holder)
-for _ in $(seq 1 100); do [[ -s "$work/holder.out" ]] && break; sleep 0.05; done
+wait_until "$wait_limit" test -s "$work/holder.out" || true
 grep -q '^held$' "$work/holder.out" || { echo "could not hold the lock"; cat "$work/holder.out"; exit 1; }
 code=0
 timeout 10 "$app" >"$work/refused.out" 2>"$work/refused.err" || code=$?

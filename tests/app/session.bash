@@ -163,6 +163,10 @@ own_display() {
     helper_pids+=($!)
     wait_until "$wait_limit" test -s "$file" || { echo "Xvfb did not start"; exit 1; }
     export DISPLAY=":$(tr -d '[:space:]' <"$file")"
+    # A client that gives up at once when it cannot connect (openbox does)
+    # comes only once the server answers.
+    display_answers() { xdpyinfo >/dev/null 2>&1; }
+    wait_until "$wait_limit" display_answers || { echo "Xvfb on $DISPLAY does not answer"; exit 1; }
 }
 
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }

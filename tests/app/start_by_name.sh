@@ -23,10 +23,8 @@ start_from_elsewhere() {
 settled_picture() {
     local out=$1 previous="$work/previous.png"
     wait_for_window '^Vexlo'
-    for _ in $(seq 1 100); do
-        xwininfo -id "$win" 2>/dev/null | grep -q IsViewable && break
-        sleep 0.05
-    done
+    viewable() { xwininfo -id "$win" 2>/dev/null | grep -q IsViewable; }
+    wait_until "$wait_limit" viewable || true
     import -window "$win" "$previous"
     for _ in $(seq 1 60); do
         sleep 0.25

@@ -65,7 +65,7 @@ echo "SIGTERM at once: exit code $code, store untouched"
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display2" >/dev/null 2>&1 &
 xserver=$!
 helper_pids+=($xserver)
-for _ in $(seq 1 100); do [[ -s "$work/display2" ]] && break; sleep 0.05; done
+wait_until "$wait_limit" test -s "$work/display2" || true
 export DISPLAY=":$(tr -d '[:space:]' <"$work/display2")"
 cp "$work/seed.conf" "$common"
 start_on_store

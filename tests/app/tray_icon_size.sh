@@ -54,7 +54,8 @@ check_in_tray() {
     tray_y=$(( icon_y + icon_h - 5 ))
     open_tray_menu
     xdotool key Escape
-    for _ in $(seq 1 100); do menu_is_open || break; sleep 0.02; done
+    menu_closed() { ! menu_is_open; }
+    wait_until "$wait_limit" menu_closed || true
     menu_is_open && { echo "$1: Escape left the menu open"; exit 1; }
     wait_for_visible_icon "$1, after the menu"
     quit_from_tray

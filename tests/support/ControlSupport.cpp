@@ -8,6 +8,8 @@
 #include "interface/dialogs/Modal.h"
 #include "support/TestEnvironment.h"
 
+#include <memory>
+
 namespace vexlo::test
 {
 juce::ValueTree loadShippedPreset()
@@ -79,6 +81,14 @@ void dropFilesThroughPeer(juce::Component& c, juce::Point<int> local, const juce
 }
 
 void settle(int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds); }
+
+bool runPostedMessages()
+{
+    // Shared: the marker may run after a wait that gave up.
+    auto reached = std::make_shared<bool>(false);
+    juce::MessageManager::callAsync([reached] { *reached = true; });
+    return runLoopUntil([reached] { return *reached; }, waitLimitMs());
+}
 
 //==============================================================================
 std::vector<juce::Component*> shownMenuWindows()

@@ -37,6 +37,8 @@ void dropFilesThroughPeer(juce::Component& c, juce::Point<int> local, const juce
 
 // Runs the message loop for a while, so asynchronous notifications arrive.
 void settle(int milliseconds = 30);
+// Runs the loop until everything posted before the call has been handled.
+bool runPostedMessages();
 
 //==============================================================================
 // The popup menu on the screen (shown with showMenuAsync).

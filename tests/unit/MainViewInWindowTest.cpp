@@ -425,7 +425,7 @@ TEST_F(MainViewInWindow, LoadButtonReportsAFailedLoadAndChangesNothing)
     const auto before = host.getState().createCopy();
 
     view->buttons[MainComp::loadButton]->triggerClick();
-    settle(100);
+    ASSERT_TRUE(runLoopUntil([&] { return requests.size() == 1 && boxes.messages.size() == 1; }, waitLimitMs()));
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0], "Load Mapping");
     ASSERT_EQ(boxes.messages.size(), 1);
@@ -437,11 +437,14 @@ TEST_F(MainViewInWindow, LoadButtonReportsAFailedLoadAndChangesNothing)
     chosenFile = folder.child("good.vexlo");
     ctl(1, 1, kReverbTimeId).setProperty(idValue, 5.0, nullptr);
     view->buttons[MainComp::saveButton]->triggerClick();
+    ASSERT_TRUE(runLoopUntil([&] { return requests.size() == 2 && chosenFile.existsAsFile(); }, waitLimitMs()));
     settle(100);
     EXPECT_TRUE(boxes.messages.isEmpty()) << boxes.messages.joinIntoString("|");
     EXPECT_EQ(requests[1], "Save Mapping");
     ctl(1, 1, kReverbTimeId).setProperty(idValue, 9.0, nullptr);
     view->buttons[MainComp::loadButton]->triggerClick();
+    ASSERT_TRUE(runLoopUntil([&] { return requests.size() == 3 && static_cast<double>(ctl(1, 1, kReverbTimeId)[idValue]) == 5.0; },
+                             waitLimitMs()));
     settle(100);
     EXPECT_TRUE(boxes.messages.isEmpty()) << boxes.messages.joinIntoString("|");
     EXPECT_DOUBLE_EQ(static_cast<double>(ctl(1, 1, kReverbTimeId)[idValue]), 5.0);
@@ -458,7 +461,7 @@ TEST_F(MainViewInWindow, DeviceMenuResetsTheCardIdAndRefreshes)
     EXPECT_EQ(items[0].text, "RESET TO DEFAULT");
     EXPECT_EQ(items[1].text, "REMOVE THIS DAW");
     ASSERT_TRUE(pickShownMenuItem("RESET TO DEFAULT"));
-    settle(100);
+    runLoopUntil([&] { return static_cast<int>(host.getState()[idPid]) == 4141; }, waitLimitMs());
     EXPECT_EQ(static_cast<int>(host.getState()[idPid]), 4141);
     EXPECT_EQ(view->productBox->getSelectedItemIndex(), 2);
 }
@@ -1009,7 +1012,7 @@ TEST_F(MainViewInWindow, AfterEveryRefreshEachControlShowsItsNode)
     for (const auto& r : replies)
     {
         ASSERT_TRUE(replyAndRefresh(r.what, r.id, r.cardValue)) << r.what;
-        settle(300); // the switches answer their new values from the loop
+        settle(stretched(300)); // the switches answer their new values from the loop
     }
 
     // What the Low fader shows is its node, as the card reported it.
@@ -1024,12 +1027,12 @@ TEST_F(MainViewInWindow, AfterEveryRefreshEachControlShowsItsNode)
     card.setValue(gCurrentMode, nrpnOf(39), 1);
     card.sendModeDump(gCurrentMode);
     ASSERT_TRUE(runLoopUntil([&] { return refreshes > before && ! gUiRefreshPending; }, waitLimitMs()));
-    settle(300);
+    settle(stretched(300));
 
     const int modeBefore = gCurrentMode;
     ASSERT_TRUE(replyAndRefresh("mode", kModeSelectId, modeBefore == 3 ? 1 : 2));
     EXPECT_NE(gCurrentMode, modeBefore);
-    settle(300);
+    settle(stretched(300));
     ASSERT_TRUE(replyAndRefresh("EQ Low in the new mode", 21, 70));
 
     step = "model";

@@ -75,7 +75,9 @@ protected:
             const bool last = ++step == static_cast<int>(path.size());
             ASSERT_TRUE(last ? pickShownMenuItem(text) : hoverShownMenuItem(text)) << text;
         }
-        settle(150);
+        // The item runs from a message posted as its menu closed, and may post one more.
+        ASSERT_TRUE(runPostedMessages());
+        ASSERT_TRUE(runPostedMessages());
     }
 
     void forgetBoxes()
