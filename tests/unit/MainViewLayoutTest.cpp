@@ -200,18 +200,20 @@ protected:
         view->resized();
     }
 
-    // The text height of every component of the view that draws one.
-    std::map<juce::Component*, float> textHeights()
+    // The text height of every component of the view that draws one, by its
+    // place in the view: a layout may make a component anew (a slider's text
+    // box does), so its address says nothing after one.
+    std::map<juce::String, float> textHeights()
     {
         std::vector<juce::Component*> all;
         collect(*view, all);
-        std::map<juce::Component*, float> out;
+        std::map<juce::String, float> out;
         for (auto* c : all)
         {
             if (! visibleUpTo(*c, *view) || c->getBounds().isEmpty())
                 continue;
             if (const float h = ownTextHeight(*c); h > 0.0f)
-                out[c] = h;
+                out[nameOf(*c)] = h;
         }
         return out;
     }
@@ -299,12 +301,12 @@ TEST_P(MainViewAtScale, NoControlLiesOnAnotherOrOnATitleAndEveryTextGrowsWithThe
     // take the rounding to whole pixels.
     const auto now = textHeights();
     ASSERT_GT(atOne.size(), 100u);
-    for (const auto& [comp, h1] : atOne)
+    for (const auto& [name, h1] : atOne)
     {
-        const auto it = now.find(comp);
-        ASSERT_NE(it, now.end()) << nameOf(*comp) << " draws no text any more";
+        const auto it = now.find(name);
+        ASSERT_NE(it, now.end()) << name << " draws no text any more";
         const float wanted = h1 * c.scale;
-        EXPECT_NEAR(it->second, wanted, 1.0f + 0.05f * wanted) << nameOf(*comp) << ": " << h1 << " at scale 1";
+        EXPECT_NEAR(it->second, wanted, 1.0f + 0.05f * wanted) << name << ": " << h1 << " at scale 1";
     }
 }
 
