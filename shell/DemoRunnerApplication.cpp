@@ -19,6 +19,14 @@
 #include <malloc.h>
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VEXLO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VEXLO_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 namespace
 {
 // Hands the free pages left inside the heaps back to the system, once.
@@ -156,6 +164,15 @@ void DemoRunnerApplication::initialise(const juce::String& commandLine)
         return;
     }
 
+#if defined(VEXLO_ADDRESS_SANITIZER)
+    // The desktop's first use runs a command (the dark-mode query), and the
+    // framework allocates in the forked child before its exec. Under the
+    // address sanitizer that child can find the allocator held by one of the
+    // preparing threads and never exec, holding the instance lock for good;
+    // so there the desktop comes before any thread. The C library's
+    // allocator is safe across a fork.
+    juce::Desktop::getInstance();
+#endif
     // Overlaps the framework's opening of the display.
     preparing = true;
     startPreparingVexloMainComp();
