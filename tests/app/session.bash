@@ -33,7 +33,10 @@ process_ended() {
 }
 
 cleanup() {
-    local left=() p
+    # Bash here runs the exit trap in a command substitution too once a
+    # child has been ended by a signal; only the test's own shell cleans up.
+    [[ $BASHPID == "$$" ]] || return 0
+    local left=() p status=0
     [[ -n "$pid" ]] && { kill "$pid" 2>/dev/null || true; left+=("$pid"); }
     for helper in "${helper_pids[@]}"; do kill "$helper" 2>/dev/null && left+=("$helper"); done
     # Gone before the next test starts: an instance still on its way out
@@ -44,6 +47,23 @@ cleanup() {
     }
     wait_until "$wait_limit" all_ended || true
     for p in "${left[@]}"; do process_ended "$p" || kill -9 "$p" 2>/dev/null || true; done
+    # Any other process of the application this test's starts left behind
+    # (a child forked on the way to a command that never got to run it, say)
+    # would hold the user's lock for every later test.
+    stray_apps() {
+        local q
+        for q in $(pgrep -x Vexlo 2>/dev/null); do
+            process_ended "$q" && continue
+            tr '\0' '\n' <"/proc/$q/environ" 2>/dev/null | grep -qxF "HOME=$HOME" && echo "$q"
+        done
+        return 0
+    }
+    no_stray_apps() { [[ -z "$(stray_apps)" ]]; }
+    if ! wait_until "$wait_limit" no_stray_apps; then
+        echo "a process of the application outlived the test: $(stray_apps | tr '\n' ' ')"
+        for p in $(stray_apps); do kill -9 "$p" 2>/dev/null || true; done
+        status=1
+    fi
     if [[ -n "$backup" ]]; then
         cp -p "$backup" "$common"
     elif [[ $created_common_dir -eq 1 ]]; then
@@ -52,8 +72,9 @@ cleanup() {
         rm -f "$common" 2>/dev/null || true
     fi
     rm -rf "$work"
+    return "$status"
 }
-trap cleanup EXIT
+trap 'cleanup || exit 1' EXIT
 
 export HOME="$work/home"
 mkdir -p "$HOME"
