@@ -68,10 +68,7 @@ struct MixerBench
     ~MixerBench()
     {
         mixer.reset();
-        delete gPeakTimer;
-        gPeakTimer = nullptr;
-        delete gMyTimer;
-        gMyTimer = nullptr;
+        endDeviceTimers();
         gHost = nullptr;
         host.reset();
         AppSettings::setFolderOverride({});

@@ -1,6 +1,8 @@
 #include "device/DeviceState.h"
 
 #include "device/Constants.h"
+#include "device/DeviceWatch.h"
+#include "device/LevelMeter.h"
 
 namespace NsVexlo
 {
@@ -46,6 +48,14 @@ void resetDeviceState()
     gDeviceListChanged = gReconnectPending = gPortScanRequested = gModeSentAfterSync = false;
     gMixerReady = gFirstTickDone = gOverlayHidden = gOverlayPinnedOff = gMenuOpen = false;
     gMainCompAlive = true;
+}
+
+void endDeviceTimers()
+{
+    delete gPeakTimer;
+    gPeakTimer = nullptr;
+    delete gMyTimer;
+    gMyTimer = nullptr;
 }
 
 } // namespace NsVexlo

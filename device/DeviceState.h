@@ -44,6 +44,9 @@ extern Host* gHost;
 extern MainComp* gMainComp;
 extern MyTimer* gMyTimer;
 extern TimerForPeak* gPeakTimer;
+// Deletes the device watch and the level meter's timer (the mixer section
+// makes them; they end with the view that owns it).
+void endDeviceTimers();
 
 // Holds sending off for its lifetime and then puts back what it was, for
 // rewriting controls in bulk without sending the rewrites to the card.

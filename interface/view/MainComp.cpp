@@ -259,10 +259,7 @@ MainComp::~MainComp()
     rpcClient = nullptr;
 
     // The timers belong to the view's life: a later view makes its own.
-    delete gPeakTimer;
-    gPeakTimer = nullptr;
-    delete gMyTimer;
-    gMyTimer = nullptr;
+    endDeviceTimers();
     if (gMainComp == this)
         gMainComp = nullptr;
 

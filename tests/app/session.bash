@@ -125,6 +125,19 @@ settles_to() {
     return 1
 }
 
+# With settles_to: whether a picture taken now ("$@" FILE) agrees with the
+# last one within the fuzz given ($1, "0%" for exactly); the last one is
+# kept in $work/last.png. Remove that file before the first call.
+picture_unchanged() {
+    local fuzz=$1
+    shift
+    "$@" "$work/now.png"
+    [[ -e "$work/last.png" \
+        && "$(compare -metric AE -fuzz "$fuzz" "$work/last.png" "$work/now.png" null: 2>&1 || true)" == 0 ]] && return 0
+    mv "$work/now.png" "$work/last.png"
+    return 1
+}
+
 # Words NAME=value added to the application's environment (its locale, say).
 app_env=()
 

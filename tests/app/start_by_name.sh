@@ -19,21 +19,16 @@ start_from_elsewhere() {
     pid=$!
 }
 
-# Waits for the window, then for two pictures of it in a row to agree.
+# Waits for the window, then until its pictures agree for a quarter second.
 settled_picture() {
-    local out=$1 previous="$work/previous.png"
+    local out=$1
     wait_for_window '^Vexlo'
     viewable() { xwininfo -id "$win" 2>/dev/null | grep -q IsViewable; }
     wait_until "$wait_limit" viewable || true
-    import -window "$win" "$previous"
-    for _ in $(seq 1 60); do
-        sleep 0.25
-        import -window "$win" "$out"
-        [[ "$(compare -metric AE "$previous" "$out" null: 2>&1 || true)" == 0 ]] && return 0
-        cp "$out" "$previous"
-    done
-    echo "the window never held still"
-    exit 1
+    window_picture() { import -window "$win" "$1"; }
+    rm -f "$work/last.png"
+    settles_to 0.25 picture_unchanged 0% window_picture || { echo "the window never held still"; exit 1; }
+    cp "$work/last.png" "$out"
 }
 
 check_run() {

@@ -21,12 +21,6 @@ done
 bar_picture() { import -window "$win" -crop 300x24+0+0 +repage "$1"; }
 pixels_apart() { compare -metric AE -fuzz 2% "$1" "$2" null: 2>&1 || true; }
 
-picture_unchanged() {
-    bar_picture "$work/now.png"
-    [[ -e "$work/last.png" && "$(pixels_apart "$work/last.png" "$work/now.png")" == 0 ]] && return 0
-    mv "$work/now.png" "$work/last.png"
-    return 1
-}
 
 # The start's warning that the store could not be read, answered as a user
 # does; it runs the start's first refresh beneath it.
@@ -91,7 +85,7 @@ run() {
     # that follows it sets the language.
     wait_until "$wait_limit" title_has_mark || { echo "$row: no first tick"; exit 1; }
     rm -f "$work/last.png"
-    settles_to 1 picture_unchanged || { echo "$row: the menu bar never held still"; exit 1; }
+    settles_to 1 picture_unchanged 2% bar_picture || { echo "$row: the menu bar never held still"; exit 1; }
     cp "$work/last.png" "$work/$row.png"
     quit_with_ctrl_q
     [[ -e "$common" ]] || { echo "$row: nothing stored at quit"; exit 1; }

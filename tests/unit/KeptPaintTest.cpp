@@ -153,10 +153,7 @@ struct Section
     ~Section()
     {
         mixer.reset();
-        delete gPeakTimer;
-        gPeakTimer = nullptr;
-        delete gMyTimer;
-        gMyTimer = nullptr;
+        endDeviceTimers();
     }
     void layOut(float scale)
     {

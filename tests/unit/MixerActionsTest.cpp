@@ -81,10 +81,7 @@ protected:
     {
         stage.removeChildComponent(section.get());
         section.reset();
-        delete gMyTimer;
-        gMyTimer = nullptr;
-        delete gPeakTimer;
-        gPeakTimer = nullptr;
+        endDeviceTimers();
         modalSeam() = {};
         setJingleFoldersOverride(previousFolders);
         CardFixture::TearDown();

@@ -56,10 +56,7 @@ protected:
     {
         stage.reset();
         mixer.reset();
-        delete gPeakTimer;
-        gPeakTimer = nullptr;
-        delete gMyTimer;
-        gMyTimer = nullptr;
+        endDeviceTimers();
         gSectionCanvasWidth = kCanvasWidth;
         CardFixture::TearDown();
     }
